@@ -1,0 +1,4 @@
+// The keyboard pass of play, once per tick.
+#pragma once
+
+void keys();

@@ -1,0 +1,57 @@
+// The platform edge. Everything that waits, shows a picture, reads the key buffer or opens a
+// message box goes through here, so that the rules of play run the same in a test as in the
+// game. In `headless` mode there is no window and no timer: time is virtual and advances
+// 5 ms per idle call, driving the same callbacks the real timers drive.
+#pragma once
+#include <allegro.h>
+
+enum class sys_mode { real, headless };
+extern sys_mode sysmode;
+
+// Headless only: called once per 5 ms of virtual time, before the timers of that 5 ms run.
+// A test or a recorded script sets the key table (`key[]`) and pushes key presses here.
+extern void (*sys_input_hook)();
+// Headless only: whether frames are composed at all (off for fast replays and soaks).
+extern bool sys_draw_frames;
+
+// Start the library for tests and tools: no window, no timer, no sound device;
+// 8-bit colour, a 640 x 480 memory bitmap standing in for the screen.
+void sys_init_headless();
+
+// Called by every waiting loop when nothing is due: real mode yields the processor
+// (never longer than about 1 ms); headless mode advances virtual time by 5 ms.
+void sys_idle();
+// rest(ms): real mode sleeps; headless mode advances virtual time by ms.
+void sys_rest(int ms);
+// Headless: advance virtual time by n ticks of 5 ms (runs the timer callbacks, the input hook).
+void sys_advance_ticks(int n);
+// Whether the frame loop should compose a frame now (real: paced to the display, about
+// 60 a second; headless: sys_draw_frames).
+bool sys_frame_due();
+
+// The visible screen: `screen` in real mode, a memory bitmap in headless mode.
+BITMAP* sys_screen();
+// Copy a whole bitmap to the visible screen (under acquire/release where needed).
+void sys_present(BITMAP* bmp);
+
+// Palettes and fades (headless: the palette is set at once, nothing waits on a retrace).
+void sys_set_palette(const RGB* pal);
+void sys_fade_in(const RGB* pal, int speed);
+void sys_fade_out(int speed);
+
+// Key buffer (headless: a queue the input hook fills).
+bool sys_keypressed();
+int sys_readkey();  // scancode << 8 | character
+void sys_clear_keybuf();
+void sys_simulate_keypress(int scancode_and_char);
+
+// One-line message box (start-up failures, file messages) and the "OK" alert of the loaders.
+// Headless: recorded in sys_last_message for the tests, nothing shown.
+void sys_message(const char* text);
+void sys_alert(const char* text);
+extern char sys_last_message[256];
+
+// File selector in the window (headless: answered by sys_file_select_answer, empty = cancel).
+// Returns nonzero when a file was chosen; path is in/out, size bytes.
+int sys_file_select(const char* title, char* path, const char* ext, int size);
+extern const char* sys_file_select_answer;

@@ -1,0 +1,8 @@
+// Loading levels: built-in ones from the levels datafile, custom ones from disk.
+#pragma once
+
+extern char mapname[500];  // the level file load_map reads; "custom levels/" after a built-in load
+
+int load_map();               // 0 read, -1 rejected (alert "Could not load file", state unchanged)
+int load_map_from_file(int n);// 0 loaded (or inner load failed), -1 object not available
+int loader();                 // 0 chosen and loaded, 1 cancelled or failed

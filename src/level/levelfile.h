@@ -1,0 +1,35 @@
+// The level file: a packed file of little-endian int32 fields and a name line.
+// Shared by the game's loader and the level tool, so both read and write one format.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LEVEL_ENEMY {
+    int32_t x, y, x_offset, y_offset, width, height, sprite, step_delay, direction;  // file order
+};
+
+// A whole level as it stands in the file (before the game applies x_offset).
+struct LEVEL_FILE {
+    int32_t width = 0, height = 0;          // cells, 1..300
+    int32_t hero_x = 0, camera_x = 0, hero_y = 0, camera_y = 0;
+    int32_t facing = 0;
+    int32_t unused1 = 0, unused2 = 0;       // fields 8 and 9, read and discarded
+    std::vector<LEVEL_ENEMY> enemies;       // at most 500
+    std::vector<int32_t> back, front;       // [column * height + row], file order
+    int32_t background = 0, music = 0, time = 0, gems_needed = 0;
+    std::string name;                       // at most 31 characters kept
+};
+
+// Parse unpacked bytes. Returns true for a whole valid level; otherwise false with a
+// message naming the problem and its byte offset.
+bool parse_level(const unsigned char* data, size_t size, LEVEL_FILE& out, std::string& error);
+// The unpacked bytes of a level.
+std::vector<unsigned char> level_bytes(const LEVEL_FILE& lev);
+
+// Read and write level files on disk in the library's packed form ("rp" / "wp").
+bool read_level_file(const char* path, LEVEL_FILE& out, std::string& error);
+bool write_level_file(const char* path, const LEVEL_FILE& lev);
+// Unpack a packed level held in memory (a levels datafile object) to plain bytes.
+bool unpack_level_memory(const void* packed, long size, std::vector<unsigned char>& out);

@@ -1,0 +1,13 @@
+// What follows the end of a level or of a life. None of these returns.
+#pragma once
+
+[[noreturn]] void next_level();
+[[noreturn]] void die_screen();
+[[noreturn]] void exit_game();
+
+// The choice of next_level after the tally and fade, as data (tests use it as a table).
+struct LEVEL_CHOICE {
+    enum kind_t { menu, bonus_level, save_room, main_level, ending } kind;
+    int object;  // levels object to load, -1 when none
+};
+LEVEL_CHOICE choose_next(int room, int save_tokens, int level_number, int random);

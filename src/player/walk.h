@@ -1,0 +1,4 @@
+// One horizontal step of the hero.
+#pragma once
+
+void moving();

@@ -1,0 +1,4 @@
+// The status bar along the top edge.
+#pragma once
+
+void draw_score();

@@ -1,0 +1,5 @@
+// Intro at start-up, ending after the last level.
+#pragma once
+
+int prolog();
+void epilog();  // the ending stage; started only by the dispatcher, ends in exit_game

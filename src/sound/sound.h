@@ -1,0 +1,21 @@
+// The tune (through DUMB) and the sound effects.
+#pragma once
+#include <aldumb.h>
+#include <cstdint>
+
+extern DUH* myduh;
+extern AL_DUH_PLAYER* dp;          // empty when no tune plays
+extern DUH_SIGRENDERER* sr;
+extern DUMB_IT_SIGRENDERER* itsr;
+
+void play_sound(int n);
+void init_dumb();          // start the tune from its beginning
+int loop_callback(void* data);  // always 0: the tune goes on
+void poll_music();         // once per tick while dp exists
+void pause_music();
+void resume_music();
+void stop_music();         // stop and release dp; dp is empty afterwards
+
+// Every effect played, counted by number (tests read them).
+extern int32_t sound_count[14];
+extern int32_t last_sound;
