@@ -35,7 +35,7 @@ void clear_var() {
     numberofparticles = 0;
     star_id = 0;
     star_width = 32;
-    star_x = 640 - 220;
+    star_x = screen_w - 220;
     starcounter = 0;
     for (int i = 0; i < numberofenemies && i < max_enemies; ++i) enemies[i].step_count = 0;
 }

@@ -42,6 +42,7 @@ struct CONTROLS {
     int32_t left, right, jump;  // scancodes indexing the library's key table
 };
 
+constexpr int screen_w = 640, screen_h = 480;  // the game's only screen mode
 constexpr int layer_size = 300;  // the layers hold 300 x 300 cells
 constexpr int cell_pixels = 32;
 

@@ -1,0 +1,2 @@
+#include "core/keys.h"
+void keys() {}

@@ -1,0 +1,3 @@
+#include "player/anim.h"
+void anim_char() {}
+void draw_player() {}

@@ -1,0 +1,2 @@
+#include "player/gravity.h"
+void gravity() {}

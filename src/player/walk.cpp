@@ -1,0 +1,2 @@
+#include "player/walk.h"
+void moving() {}

@@ -1,0 +1,2 @@
+#include "render/status.h"
+void draw_score() {}

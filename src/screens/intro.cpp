@@ -1,0 +1,3 @@
+#include "screens/intro.h"
+int prolog() { return 0; }
+void epilog() {}

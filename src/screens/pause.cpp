@@ -1,0 +1,3 @@
+#include "screens/pause.h"
+void pause_game() {}
+void esc_screen() {}

@@ -1,0 +1,2 @@
+#include "world/items.h"
+void get_item(int16_t) {}
