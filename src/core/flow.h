@@ -6,6 +6,11 @@
 
 enum class stage { play, menu, ending };
 
+// What `enter` throws; only the dispatcher (and tests) catch it.
+struct stage_transfer {
+    stage next;
+};
+
 // Leave whatever runs now and start `next` from its beginning. Never returns.
 [[noreturn]] void enter(stage next);
 
