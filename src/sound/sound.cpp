@@ -1,10 +1,72 @@
+// The tune and the sound effects. The tune player is the only sound state that lives
+// across calls; every handle is cleared the moment its player stops, so a stopped
+// player can never be polled, paused or stopped again.
 #include "sound/sound.h"
-DUH* myduh; AL_DUH_PLAYER* dp; DUH_SIGRENDERER* sr; DUMB_IT_SIGRENDERER* itsr;
-int32_t sound_count[14]; int32_t last_sound = -1;
-void play_sound(int) {}
-void init_dumb() {}
+
+#include "core/startup.h"
+#include "persist/settings.h"
+
+DUH* myduh = nullptr;
+AL_DUH_PLAYER* dp = nullptr;
+DUH_SIGRENDERER* sr = nullptr;
+DUMB_IT_SIGRENDERER* itsr = nullptr;
+
+int32_t sound_count[sound_effects] = {};
+int32_t last_sound = -1;
+
+namespace {
+
+// The datafile ends with a DAT_END entry; never index past it, whatever was loaded.
+SAMPLE* effect_sample(int n) {
+    if (!sfx) return nullptr;
+    for (int i = 0; i <= n; ++i)
+        if (sfx[i].type == DAT_END) return nullptr;
+    if (sfx[n].type != DAT_SAMPLE || !sfx[n].dat) return nullptr;
+    return static_cast<SAMPLE*>(sfx[n].dat);
+}
+
+}  // namespace
+
+void play_sound(int n) {
+    if (n < 0 || n >= sound_effects) return;
+    ++sound_count[n];
+    last_sound = n;
+    // Without a free voice or a sound device the library plays nothing; that is fine.
+    if (SAMPLE* s = effect_sample(n)) play_sample(s, soundvolume, 128, 1200, 0);
+}
+
 int loop_callback(void*) { return 0; }
-void poll_music() {}
-void pause_music() {}
-void resume_music() {}
-void stop_music() {}
+
+void init_dumb() {
+    stop_music();  // a player left running would stream on beside the new one
+    if (!myduh) return;
+    dp = al_start_duh(myduh, 2, 0, mvolume, 4096, 44100);
+    if (!dp) return;
+    sr = al_duh_get_sigrenderer(dp);
+    itsr = sr ? duh_get_it_sigrenderer(sr) : nullptr;
+    if (itsr) dumb_it_set_loop_callback(itsr, loop_callback, nullptr);
+}
+
+void poll_music() {
+    if (dp) al_poll_duh(dp);
+}
+
+void pause_music() {
+    if (dp) al_pause_duh(dp);
+}
+
+void resume_music() {
+    if (dp) al_resume_duh(dp);
+}
+
+void stop_music() {
+    if (dp) al_stop_duh(dp);
+    dp = nullptr;
+    sr = nullptr;
+    itsr = nullptr;
+}
+
+void reset_sound_counts() {
+    for (auto& c : sound_count) c = 0;
+    last_sound = -1;
+}

@@ -16,6 +16,9 @@ void pause_music();
 void resume_music();
 void stop_music();         // stop and release dp; dp is empty afterwards
 
+constexpr int sound_effects = 14;  // sfx objects 0..13
+
 // Every effect played, counted by number (tests read them).
-extern int32_t sound_count[14];
+extern int32_t sound_count[sound_effects];
 extern int32_t last_sound;
+void reset_sound_counts();  // all counts 0, last_sound -1
