@@ -1,2 +1,143 @@
+// Items, colour switches and the exit: one pick-up routine, keyed by tile id.
 #include "world/items.h"
-void get_item(int16_t) {}
+
+#include "core/state.h"
+#include "level/progress.h"
+#include "sound/sound.h"
+#include "world/particles.h"
+
+namespace {
+
+constexpr int no_sound = -1;
+
+// Cells of `map` inside the level; the size comes from a level file, so it is kept
+// within the layers.
+int level_cols() { return ax < 0 ? 0 : ax > layer_size ? layer_size : ax; }
+int level_rows() { return ay < 0 ? 0 : ay > layer_size ? layer_size : ay; }
+
+// One pass over the level: closed blocks open and open ones close, at the same time.
+void toggle_blocks(int32_t closed, int32_t open) {
+    const int cols = level_cols(), rows = level_rows();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            int32_t& cell = map[r][c];
+            if (cell == closed)
+                cell = open;
+            else if (cell == open)
+                cell = closed;
+        }
+}
+
+void open_exits() {
+    const int cols = level_cols(), rows = level_rows();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (map[r][c] == tile::exit_closed) map[r][c] = tile::exit_open;
+}
+
+int take_gem() {
+    int sound = 12;
+    player1.score += 5;
+    if (player1.gems < player1.gems_needed) {
+        player1.gems += 1;
+        if (player1.gems == player1.gems_needed) {
+            sound = 0;
+            open_exits();
+        }
+    }
+    // Slots 1..49 only: with 49 bursts alive this gem starts none.
+    if (numberofparticles >= 0 && numberofparticles < max_particles - 1) {
+        numberofparticles += 1;
+        create_particle(particle[numberofparticles], player1.x + 16, player1.y + 16);
+    }
+    return sound;
+}
+
+}  // namespace
+
+void get_item(int16_t id) {
+    int sound = no_sound;
+    switch (id) {
+    case tile::extra_life:
+        player1.lives += 1;
+        sound = 10;
+        break;
+    case tile::switch3:
+        player1.switch3 = 1;
+        toggle_blocks(tile::block3, tile::block3_open);
+        sound = 9;
+        break;
+    case tile::jump_item:
+        player1.max_jump = 111;
+        sound = 8;
+        break;
+    case tile::points5:
+    case tile::points5b:
+        player1.score += 5;
+        sound = 8;
+        break;
+    case tile::save_token:
+        if (player1.save_tokens <= 2) {
+            player1.save_tokens += 1;
+            sound = 1;
+        }
+        break;
+    case tile::energy:
+        if (player1.energy < 3)
+            player1.energy += 1;
+        else
+            player1.score += 30;
+        sound = 7;
+        break;
+    case tile::switch2:
+        player1.switch2 = 1;
+        toggle_blocks(tile::block2, tile::block2_open);
+        sound = 9;
+        break;
+    case tile::points10:
+        player1.score += 10;
+        sound = 8;
+        break;
+    case tile::invincibility:
+        player1.invincible = 1;
+        if (player1.invincible_time <= 0)
+            player1.invincible_time = 10;
+        else
+            player1.invincible_time += 10;
+        sound = 3;
+        break;
+    case tile::points15:
+    case tile::points15b:
+        player1.score += 15;
+        sound = 8;
+        break;
+    case tile::switch1:
+        player1.switch1 = 1;
+        toggle_blocks(tile::block1, tile::block1_open);
+        sound = 9;
+        break;
+    case tile::gem:
+        sound = take_gem();
+        break;
+    case tile::clock:
+        player1.time += 60;
+        sound = 11;
+        break;
+    case tile::points20:
+        player1.score += 20;
+        sound = 8;
+        break;
+    case tile::bonus:
+        if (player1.room != 3) {
+            player1.room = 2;
+            sound = 6;
+        }
+        break;
+    case tile::exit_open:
+        play_sound(4);
+        next_level();  // does not come back
+    default:
+        break;  // the closed exit and unknown ids do nothing
+    }
+    if (sound != no_sound) play_sound(sound);
+}

@@ -1,6 +1,58 @@
+// Particle bursts: 15 sparks that fly out of one point and fall under gravity.
 #include "world/particles.h"
-void create_particle(PARTICLE&, int, int) {}
-void update_particle(PARTICLE&) {}
-void draw_particle(PARTICLE&, BITMAP*, DATAFILE*) {}
-void update_all_particles() {}
-void draw_all_particles() {}
+
+#include <cstdlib>
+
+#include "core/startup.h"
+
+BITMAP* datafile_bitmap(const DATAFILE* dat, int64_t n) {
+    if (!dat || n < 0) return nullptr;
+    for (int64_t i = 0; dat[i].type != DAT_END; ++i)
+        if (i == n) return dat[i].type == DAT_BITMAP ? static_cast<BITMAP*>(dat[i].dat) : nullptr;
+    return nullptr;
+}
+
+int32_t spark_speed(int r) { return itofix(r % 50 - 25) / 7; }
+
+void create_particle(PARTICLE& p, int x, int y) {
+    for (SPARK& s : p.sparks) {
+        s.x = itofix(x);
+        s.y = itofix(y);
+        s.dx = spark_speed(std::rand());
+        s.dy = spark_speed(std::rand());
+    }
+}
+
+void update_particle(PARTICLE& p) {
+    for (SPARK& s : p.sparks) {
+        s.x += s.dx;
+        s.y += s.dy;
+        s.dy += spark_gravity;
+    }
+}
+
+void update_all_particles() {
+    // Slots 1..49 hold the live bursts; a count beyond that is never indexed.
+    for (int i = 1; i <= numberofparticles && i < max_particles; ++i) {
+        PARTICLE& p = particle[i];
+        update_particle(p);
+        p.life += 1;
+        if (p.life <= burst_life) continue;
+        // Retire: everything above moves down one slot; past the table a zero record
+        // stands in for slot 50. The burst moved into slot i waits for the next tick.
+        for (int j = i; j <= numberofparticles && j < max_particles; ++j)
+            particle[j] = j + 1 < max_particles ? particle[j + 1] : PARTICLE{};
+        numberofparticles -= 1;
+    }
+}
+
+void draw_particle(PARTICLE& p, BITMAP* bmp, DATAFILE* dat) {
+    BITMAP* spark = datafile_bitmap(dat, defobj::spark);
+    if (!bmp || !spark) return;
+    for (const SPARK& s : p.sparks) draw_sprite(bmp, spark, fixtoi(s.x), fixtoi(s.y));
+}
+
+void draw_all_particles() {
+    for (int i = 1; i <= numberofparticles && i < max_particles; ++i)
+        draw_particle(particle[i], swap_screen, def);
+}
