@@ -2,3 +2,9 @@
 #pragma once
 
 void keys();
+
+// Whether the key with this scancode is held; a code outside the library's key table
+// (a damaged settings file) reads as not held.
+bool key_held(int scancode);
+// Mark a key released in the key table (codes outside it are ignored).
+void key_release(int scancode);
