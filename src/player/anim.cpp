@@ -1,3 +1,35 @@
+// Walk-cycle counters and the hero's two poses.
 #include "player/anim.h"
-void anim_char() {}
-void draw_player() {}
+
+#include <algorithm>
+
+#include <allegro.h>
+
+#include "core/startup.h"
+#include "core/state.h"
+
+void anim_char() {
+    if (player1.walking == 1) {
+        player1.frame = static_cast<int16_t>(player1.frame + 1);  // a 16-bit field
+        if (player1.frame == 40) player1.frame = 1;
+    }
+    const int n = std::min<int32_t>(numberofenemies, max_enemies);
+    for (int i = 0; i < n; ++i) {
+        if (++enemies[i].frame == 40) enemies[i].frame = 1;
+    }
+}
+
+int player_pose() {
+    if (player1.jump_state != 0) return 1;
+    return player1.walking != 0 && player1.frame >= 21 ? 1 : 0;
+}
+
+void draw_player() {
+    if (!swap_screen || !player) return;
+    BITMAP* pose = static_cast<BITMAP*>(player[player_pose()].dat);
+    // Both images face right; facing left mirrors them.
+    if (player1.direction == 0)
+        draw_sprite(swap_screen, pose, player1.x, player1.y);
+    else if (player1.direction == 1)
+        draw_sprite_h_flip(swap_screen, pose, player1.x, player1.y);
+}
