@@ -1,6 +1,81 @@
 #include "render/scene.h"
-void draw_parallax() {}
-void draw_map(int16_t, int16_t, const int32_t (&)[layer_size][layer_size]) {}
-void draw_screen() {}
-void blit_to_screen() {}
-void fade() {}
+
+#include "core/startup.h"
+#include "core/sys.h"
+#include "persist/savegame.h"
+#include "player/anim.h"
+#include "world/enemy.h"
+
+int datafile_count(const DATAFILE* dat) {
+    if (!dat) return 0;
+    int n = 0;
+    while (dat[n].type != DAT_END) ++n;
+    return n;
+}
+
+static void* datafile_object(const DATAFILE* dat, int n, int type) {
+    if (n < 0 || n >= datafile_count(dat) || dat[n].type != type) return nullptr;
+    return dat[n].dat;
+}
+
+BITMAP* datafile_bitmap(const DATAFILE* dat, int n) {
+    return static_cast<BITMAP*>(datafile_object(dat, n, DAT_BITMAP));
+}
+
+RLE_SPRITE* datafile_rle(const DATAFILE* dat, int n) {
+    return static_cast<RLE_SPRITE*>(datafile_object(dat, n, DAT_RLE_SPRITE));
+}
+
+FONT* datafile_font(const DATAFILE* dat, int n) {
+    return static_cast<FONT*>(datafile_object(dat, n, DAT_FONT));
+}
+
+void draw_parallax() {
+    // A quarter of the camera's speed, wrapping every 2560 camera pixels (640 of the picture).
+    const int s = (mapc.x % 2560) >> 2;
+    BITMAP* back = datafile_bitmap(def, background);
+    if (!back) {
+        // A custom level may name a backdrop that does not exist: an empty sky instead.
+        clear(swap_screen);
+        return;
+    }
+    blit(back, swap_screen, 0, 0, -s, 0, screen_w, screen_h);
+    blit(back, swap_screen, 0, 0, screen_w - s, 0, screen_w, screen_h);
+}
+
+void draw_map(int16_t x, int16_t y, const int32_t (&layer)[layer_size][layer_size]) {
+    const int tx = x / cell_pixels, ty = y / cell_pixels;
+    const int ox = x & 31, oy = y & 31;
+    const int ntiles = datafile_count(tiles);
+    for (int i = 0; i <= screen_h / cell_pixels; ++i) {
+        for (int j = 0; j <= screen_w / cell_pixels; ++j) {
+            // Cells beyond the layers read as empty; ids without a tile picture draw nothing.
+            const int32_t id = layer_at(layer, ty + i, tx + j, tile::empty);
+            if (id <= tile::empty || id >= tile::count || id >= ntiles) continue;
+            if (tiles[id].type != DAT_RLE_SPRITE) continue;
+            draw_rle_sprite(swap_screen, static_cast<RLE_SPRITE*>(tiles[id].dat), cell_pixels * j - ox,
+                            cell_pixels * i - oy);
+        }
+    }
+}
+
+void draw_screen() {
+    draw_parallax();
+    draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), map);
+    if (player1.room == 1) draw_save_room();
+    draw_player();
+    draw_enemy();
+    draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), mask);
+}
+
+void blit_to_screen() { sys_present(swap_screen); }
+
+void fade() {
+    sys_set_palette(black_palette);
+    draw_screen();
+    if (FONT* f = datafile_font(def, defobj::font))
+        textprintf_centre_ex(swap_screen, f, screen_w / 2, screen_h / 2 - 100, 170, -1, "*!* %.31s *!*",
+                             the_string);
+    blit_to_screen();
+    sys_fade_in(static_cast<RGB*>(def[defobj::palette].dat), 1);
+}

@@ -1,5 +1,6 @@
 // The scene: parallax backdrop, tile layers, title fade, copy to the screen.
 #pragma once
+#include <allegro.h>
 #include <cstdint>
 #include "core/state.h"
 
@@ -9,3 +10,10 @@ void draw_screen();
 void blit_to_screen();
 void fade();
 // `clear(bmp)` is the library's own bitmap clear to colour 0.
+
+// Objects of a loaded datafile, or nullptr when the number names no object of that kind.
+// Levels may name any backdrop or tile id, so drawing never trusts a number blindly.
+int datafile_count(const DATAFILE* dat);
+BITMAP* datafile_bitmap(const DATAFILE* dat, int n);
+RLE_SPRITE* datafile_rle(const DATAFILE* dat, int n);
+FONT* datafile_font(const DATAFILE* dat, int n);
