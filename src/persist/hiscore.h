@@ -1,6 +1,7 @@
 // The high-score table and hisc.dat.
 #pragma once
 #include <allegro.h>
+#include <cstddef>
 #include <cstdint>
 
 struct HIGHSCORE_ENTRY {
@@ -16,3 +17,25 @@ int highscore_place(int32_t score);  // row the score enters, -1 when none
 void check_highscore(int& level, BITMAP* bmp, DATAFILE* dat);
 void new_highscore(int16_t place, int& level, BITMAP* bmp, DATAFILE* dat);
 void display_highscore(BITMAP* bmp, DATAFILE* dat);
+
+constexpr const char* highscore_file = "hisc.dat";
+constexpr int highscore_rows = 7;
+constexpr size_t highscore_row_bytes = 96;  // name[80], x, y, points, level
+constexpr size_t highscore_bytes = highscore_rows * highscore_row_bytes;  // 672
+
+void set_default_highscore();  // the table a first run starts with
+// The table as it stands in hisc.dat, and back; names are always left terminated.
+void highscore_to_bytes(unsigned char (&out)[highscore_bytes]);
+void highscore_from_bytes(const unsigned char (&in)[highscore_bytes]);
+
+// The name being typed on the congratulation screen.
+constexpr int highscore_name_max = 18;
+struct NAME_ENTRY {
+    char text[highscore_name_max + 1];
+    int count;
+};
+// One key of the name entry (readkey's scancode << 8 | character). Returns true when the
+// key ends the entry (either Enter). Only printable characters are stored.
+bool name_entry_key(NAME_ENTRY& entry, int k);
+// Rows below `place` move down one (the last one drops out); x and y stay with the rows.
+void insert_highscore(int place, const char* name, int32_t points, int32_t level);

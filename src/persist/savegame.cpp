@@ -1,8 +1,126 @@
+// The three saved games of the save room and their file save.dat.
 #include "persist/savegame.h"
-SAVE_SLOT save_slot[5];
-int load_game() { return 1; }
-int save_game(int) { return 1; }
-int go_to_level(int&) { return 1; }
-int get_save(int) { return 0; }
-void draw_save_room() {}
-int save_point_under_hero() { return 0; }
+
+#include <allegro.h>
+
+#include <cstring>
+
+#include "core/flow.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/sys.h"
+#include "level/level.h"
+#include "persist/atomic_file.h"
+#include "sound/sound.h"
+
+SAVE_SLOT save_slot[save_slots];
+
+const SAVE_POINT save_points[3] = {
+    {150, 113, 168, 125, 151, 199, 114, 159},
+    {278, 273, 296, 285, 279, 327, 274, 319},
+    {490, 177, 508, 189, 491, 539, 178, 223},
+};
+
+int save_point_at(int64_t x, int64_t y) {
+    for (int i = 0; i < 3; ++i) {
+        const SAVE_POINT& p = save_points[i];
+        if (x >= p.x1 && x <= p.x2 && y >= p.y1 && y <= p.y2) return i + 1;
+    }
+    return 0;
+}
+
+int save_point_under_hero() {
+    return save_point_at(int64_t(player1.x) + 16, int64_t(player1.y) + 20);
+}
+
+void save_slots_to_bytes(unsigned char (&out)[save_bytes]) {
+    std::memset(out, 0, sizeof out);
+    for (int i = 0; i < save_slots; ++i) {
+        unsigned char* r = out + i * save_record_bytes;
+        put_le16(r, save_slot[i].used);
+        put_le16(r + 2, save_slot[i].energy);
+        put_le32(r + 4, save_slot[i].lives);
+        put_le32(r + 8, save_slot[i].score);
+        put_le32(r + 12, save_slot[i].level);
+    }
+}
+
+void save_slots_from_bytes(const unsigned char (&in)[save_bytes]) {
+    for (int i = 0; i < save_slots; ++i) {
+        const unsigned char* r = in + i * save_record_bytes;
+        save_slot[i].used = get_le16(r);
+        save_slot[i].energy = get_le16(r + 2);
+        save_slot[i].lives = get_le32(r + 4);
+        save_slot[i].score = get_le32(r + 8);
+        save_slot[i].level = get_le32(r + 12);
+    }
+}
+
+int load_game() {
+    // A short file replaces only what it holds.
+    unsigned char bytes[save_bytes];
+    save_slots_to_bytes(bytes);
+    if (read_packed(save_file, bytes, sizeof bytes) < 0) return 1;
+    save_slots_from_bytes(bytes);
+    return 0;
+}
+
+int save_game(int level) {
+    if (const int point = save_point_under_hero()) {
+        player1.save_tokens = 0;
+        save_slot[point - 1] = {1, static_cast<int16_t>(player1.energy), player1.lives, player1.score,
+                                level};
+    }
+    // Written in both cases, so the file always matches the table in memory.
+    unsigned char bytes[save_bytes];
+    save_slots_to_bytes(bytes);
+    if (!write_packed_atomic(save_file, bytes, sizeof bytes)) {
+        sys_message("Could not save game");
+        return 1;
+    }
+    return 0;
+}
+
+int go_to_level(int& level) {
+    const int point = save_point_under_hero();
+    if (!point) return 1;
+    const SAVE_SLOT& s = save_slot[point - 1];
+    // A record never written would start level 1 with no lives; a level outside the run
+    // can only come from a damaged file. Neither is a game to resume.
+    if (s.used == 0 || s.level < 1 || s.level > last_main_level) return 1;
+    player1.energy = s.energy;
+    player1.lives = s.lives;
+    player1.score = s.score;
+    player1.room = 0;
+    play_sound(5);
+    if (s.level == last_main_level) {
+        // Saved after the last level: what is left of that run is the ending. The ending
+        // counts the level just finished, as at the normal end of level 11.
+        level = last_main_level;
+        clear_var();
+        stop_music();  // the caller never gets back to stop it
+        enter(stage::ending);
+    }
+    level = s.level + 1;
+    load_map_from_file(level - 1);
+    clear_var();
+    return 0;
+}
+
+int get_save(int point) {
+    if (point < 1 || point > 3) return 0;
+    return save_slot[point - 1].level;
+}
+
+void draw_save_room() {
+    if (!swap_screen) return;
+    BITMAP* sign = nullptr;
+    if (def && def[defobj::save_sign].type == DAT_BITMAP)
+        sign = static_cast<BITMAP*>(def[defobj::save_sign].dat);
+    const int white = makecol(255, 255, 255);
+    for (int i = 0; i < 3; ++i) {
+        const SAVE_POINT& p = save_points[i];
+        if (sign) draw_sprite(swap_screen, sign, p.sign_x, p.sign_y);
+        textprintf_ex(swap_screen, font, p.number_x, p.number_y, white, -1, "%.2d", get_save(i + 1));
+    }
+}
