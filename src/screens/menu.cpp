@@ -1,4 +1,196 @@
 #include "screens/menu.h"
-MENU_ITEM main_menu[7];
-MENU_ITEM option_menu[5];
-void draw_menu(BITMAP*, DATAFILE*) {}
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/flow.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/sys.h"
+#include "level/level.h"
+#include "persist/hiscore.h"
+#include "persist/settings.h"
+#include "render/scene.h"
+#include "screens/credits.h"
+#include "screens/keyconf.h"
+
+MENU_ITEM main_menu[7] = {
+    {"New game", 250, 90, 0, menu_act::new_game},
+    {"Load game", 250, 125, 0, menu_act::load_game},
+    {"Custom levels", 250, 160, 0, menu_act::custom},
+    {"Options", 250, 195, 0, menu_act::options},
+    {"Highscore", 250, 230, 0, menu_act::highscore},
+    {"Credits", 250, 265, 0, menu_act::credits},
+    {"Exit", 250, 300, 0, menu_act::exit},
+};
+
+MENU_ITEM option_menu[5] = {
+    {"Sound: ", 250, 90, 1, menu_act::sound},
+    {"Music: ", 250, 125, 1, menu_act::music},
+    {"Fullscreen: on", 250, 160, 1, menu_act::fullscreen},
+    {"Set Controls", 250, 195, 0, menu_act::controls},
+    {"Back", 250, 230, 0, menu_act::back},
+};
+
+namespace {
+
+constexpr int main_last = 6, option_last = 4;
+constexpr int fullscreen_item = 2;
+
+int set_mode_library(int card, int w, int h) {
+    if (sysmode == sys_mode::headless) return 0;
+    return set_gfx_mode(card, w, h, 0, 0);
+}
+
+void label_fullscreen(MENU_ITEM& item, bool on) {
+    item.state = on ? 1 : 0;
+    std::snprintf(item.text, sizeof item.text, "%s", on ? "Fullscreen: on" : "Fullscreen: off");
+}
+
+// The Fullscreen toggle. If the new mode cannot be set, the old one is set again so that a
+// screen always exists, and the label and setting stay as they were.
+void toggle_fullscreen(DATAFILE* dat) {
+    MENU_ITEM& item = option_menu[fullscreen_item];
+    const bool to_full = item.state == 0;
+    const int want = to_full ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
+    const int had = to_full ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT;
+    if (menu_set_mode(want, screen_w, screen_h) == 0) {
+        label_fullscreen(item, to_full);
+        fullscreen = to_full ? -1 : 0;
+    } else if (menu_set_mode(had, screen_w, screen_h) != 0 &&
+               menu_set_mode(GFX_SAFE, screen_w, screen_h) != 0) {
+        sys_message("Could not set any graphics mode");
+        game_over();
+    }
+    sys_set_palette(static_cast<RGB*>(dat[defobj::palette].dat));
+}
+
+void change_volume(const MENU_ITEM& item, int step) {
+    if (item.action == menu_act::sound) {
+        if ((step < 0 && soundvolume > 0) || (step > 0 && soundvolume < 255)) soundvolume += 51 * step;
+    } else if (item.action == menu_act::music) {
+        if ((step < 0 && musicvolume > 0) || (step > 0 && musicvolume < 255)) {
+            musicvolume += 51 * step;
+            mvolume += 0.3f * step;
+        }
+    }
+}
+
+void show_table(MENU_STATE& st, MENU_ITEM* table, int last) {
+    st.table = table;
+    st.last = last;
+    st.selected = 0;
+}
+
+}  // namespace
+
+int (*menu_set_mode)(int card, int w, int h) = set_mode_library;
+
+MENU_STATE menu_start() {
+    if (fullscreen == 0) label_fullscreen(option_menu[fullscreen_item], false);
+    return MENU_STATE{main_menu, main_last, 0};
+}
+
+int menu_pass(MENU_STATE& st) {
+    if (key[KEY_ESC]) {
+        if (st.selected != st.last) {
+            st.selected = st.last;
+        } else if (st.table == main_menu) {
+            key[KEY_ESC] = 0;
+            return menu_act::exit;
+        }
+        key[KEY_ESC] = 0;
+    }
+
+    if (key[KEY_DOWN]) {
+        st.selected = st.selected >= st.last ? 0 : st.selected + 1;
+        key[KEY_DOWN] = 0;
+    } else if (key[KEY_UP]) {
+        st.selected = st.selected <= 0 ? st.last : st.selected - 1;
+        key[KEY_UP] = 0;
+    } else if (key[KEY_LEFT]) {
+        change_volume(st.table[st.selected], -1);
+        key[KEY_LEFT] = 0;
+    } else if (key[KEY_RIGHT]) {
+        change_volume(st.table[st.selected], +1);
+        key[KEY_RIGHT] = 0;
+    } else if (key[KEY_ENTER]) {
+        const int action = st.table[st.selected].action;
+        switch (action) {
+        case menu_act::options: show_table(st, option_menu, option_last); break;
+        case menu_act::back: show_table(st, main_menu, main_last); break;
+        case menu_act::sound:
+        case menu_act::music: break;
+        default: return action;  // key[KEY_ENTER] is cleared when the action comes back
+        }
+        key[KEY_ENTER] = 0;
+    }
+    return menu_act::none;
+}
+
+void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
+    switch (action) {
+    case menu_act::new_game:
+        if (load_map_from_file(levelobj::first_main) < 0) game_over();
+        clear_var();
+        init_player();
+        enter(stage::play);
+    case menu_act::load_game:
+        player1.room = 1;
+        load_map_from_file(levelobj::save_room);
+        set_volume(soundvolume, musicvolume);
+        enter(stage::play);
+    case menu_act::custom:
+        if (loader() != 0) break;
+        // Play reads the walk and jump keys only while the key buffer holds something.
+        sys_simulate_keypress(p1_key.jump << 8);
+        player1.room = 3;
+        clear_var();
+        init_player();
+        set_volume(soundvolume, musicvolume);
+        enter(stage::play);
+    case menu_act::highscore: display_highscore(bmp, dat); break;
+    case menu_act::credits: show_credits(bmp, dat); break;
+    case menu_act::exit:
+        save_cfg();
+        game_over();
+    case menu_act::fullscreen: toggle_fullscreen(dat); break;
+    case menu_act::controls: define_keys(); break;
+    default: return;
+    }
+    key[KEY_ENTER] = 0;
+}
+
+void menu_draw(const MENU_STATE& st, BITMAP* bmp, DATAFILE* dat) {
+    const int white = makecol(255, 255, 255);
+    FONT* f = datafile_font(dat, defobj::font);
+    if (!f) f = font;
+    draw_screen();
+    textprintf_ex(bmp, font, screen_w - 35, screen_h - 15, white, -1, "v1.1");
+    for (int i = 0; i <= st.last; ++i)
+        textprintf_ex(bmp, f, st.table[i].x, st.table[i].y, white, -1, "%s", st.table[i].text);
+    if (st.table == option_menu) {
+        for (int i = 0; i < soundvolume / 51; ++i)
+            ellipsefill(bmp, option_menu[0].x + 100 + 20 * i, option_menu[0].y + 15, 5, 10, white);
+        for (int i = 0; i < musicvolume / 51; ++i)
+            ellipsefill(bmp, option_menu[1].x + 100 + 20 * i, option_menu[1].y + 15, 5, 10, white);
+    }
+    if (BITMAP* marker = datafile_bitmap(dat, defobj::pointer)) {
+        const MENU_ITEM& sel = st.table[st.selected];
+        draw_sprite(bmp, marker, sel.x - 30, sel.y + 8);
+    }
+}
+
+void draw_menu(BITMAP* bmp, DATAFILE* dat) {
+    MENU_STATE st = menu_start();
+    key[KEY_ENTER] = 0;
+    sys_clear_keybuf();
+    player1.frame = 1;
+    for (;;) {
+        menu_draw(st, bmp, dat);
+        blit_to_screen();
+        const int action = menu_pass(st);
+        if (action != menu_act::none) menu_run(action, bmp, dat);
+        sys_rest(1);
+    }
+}

@@ -21,3 +21,26 @@ struct MENU_STATE {
     int last;
     int selected;
 };
+
+// Action codes of the items.
+namespace menu_act {
+constexpr int none = -1;
+constexpr int new_game = 0, load_game = 1, custom = 2, options = 3, highscore = 4, credits = 5, exit = 6;
+constexpr int sound = 7, music = 8, fullscreen = 9, controls = 10, back = 11;
+}  // namespace menu_act
+
+// The state a fresh activation starts in (main table, first item); also applies the
+// Fullscreen label for fullscreen 0.
+MENU_STATE menu_start();
+// Keys of one pass: Escape first, then the first of Down, Up, Left, Right, Enter. Moves the
+// marker, changes the volumes and switches tables itself; returns the action that Enter (or
+// Escape on Exit) asks of the outside world, or menu_act::none.
+int menu_pass(MENU_STATE& st);
+// Runs an action that menu_pass returned; returns when the action comes back into the menu.
+void menu_run(int action, BITMAP* bmp, DATAFILE* dat);
+// One picture of the menu over the loaded level, composed into bmp (without the copy).
+void menu_draw(const MENU_STATE& st, BITMAP* bmp, DATAFILE* dat);
+
+// Sets the screen mode for the Fullscreen toggle; 0 when set. Headless: nothing is touched.
+// Tests replace it to see a failing mode.
+extern int (*menu_set_mode)(int card, int w, int h);
