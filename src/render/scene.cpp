@@ -6,34 +6,34 @@
 #include "player/anim.h"
 #include "world/enemy.h"
 
-int datafile_count(const DATAFILE* dat) {
+int dat_count(const DATAFILE* dat) {
     if (!dat) return 0;
     int n = 0;
     while (dat[n].type != DAT_END) ++n;
     return n;
 }
 
-static void* datafile_object(const DATAFILE* dat, int n, int type) {
-    if (n < 0 || n >= datafile_count(dat) || dat[n].type != type) return nullptr;
+static void* dat_object(const DATAFILE* dat, int n, int type) {
+    if (n < 0 || n >= dat_count(dat) || dat[n].type != type) return nullptr;
     return dat[n].dat;
 }
 
-BITMAP* datafile_bitmap(const DATAFILE* dat, int n) {
-    return static_cast<BITMAP*>(datafile_object(dat, n, DAT_BITMAP));
+BITMAP* dat_bitmap(const DATAFILE* dat, int n) {
+    return static_cast<BITMAP*>(dat_object(dat, n, DAT_BITMAP));
 }
 
-RLE_SPRITE* datafile_rle(const DATAFILE* dat, int n) {
-    return static_cast<RLE_SPRITE*>(datafile_object(dat, n, DAT_RLE_SPRITE));
+RLE_SPRITE* dat_rle(const DATAFILE* dat, int n) {
+    return static_cast<RLE_SPRITE*>(dat_object(dat, n, DAT_RLE_SPRITE));
 }
 
-FONT* datafile_font(const DATAFILE* dat, int n) {
-    return static_cast<FONT*>(datafile_object(dat, n, DAT_FONT));
+FONT* dat_font(const DATAFILE* dat, int n) {
+    return static_cast<FONT*>(dat_object(dat, n, DAT_FONT));
 }
 
 void draw_parallax() {
     // A quarter of the camera's speed, wrapping every 2560 camera pixels (640 of the picture).
     const int s = (mapc.x % 2560) >> 2;
-    BITMAP* back = datafile_bitmap(def, background);
+    BITMAP* back = dat_bitmap(def, background);
     if (!back) {
         // A custom level may name a backdrop that does not exist: an empty sky instead.
         clear(swap_screen);
@@ -46,7 +46,7 @@ void draw_parallax() {
 void draw_map(int16_t x, int16_t y, const int32_t (&layer)[layer_size][layer_size]) {
     const int tx = x / cell_pixels, ty = y / cell_pixels;
     const int ox = x & 31, oy = y & 31;
-    const int ntiles = datafile_count(tiles);
+    const int ntiles = dat_count(tiles);
     for (int i = 0; i <= screen_h / cell_pixels; ++i) {
         for (int j = 0; j <= screen_w / cell_pixels; ++j) {
             // Cells beyond the layers read as empty; ids without a tile picture draw nothing.
@@ -73,7 +73,7 @@ void blit_to_screen() { sys_present(swap_screen); }
 void fade() {
     sys_set_palette(black_palette);
     draw_screen();
-    if (FONT* f = datafile_font(def, defobj::font))
+    if (FONT* f = dat_font(def, defobj::font))
         textprintf_centre_ex(swap_screen, f, screen_w / 2, screen_h / 2 - 100, 170, -1, "*!* %.31s *!*",
                              the_string);
     blit_to_screen();

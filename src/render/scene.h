@@ -13,7 +13,7 @@ void fade();
 
 // Objects of a loaded datafile, or nullptr when the number names no object of that kind.
 // Levels may name any backdrop or tile id, so drawing never trusts a number blindly.
-int datafile_count(const DATAFILE* dat);
-BITMAP* datafile_bitmap(const DATAFILE* dat, int n);
-RLE_SPRITE* datafile_rle(const DATAFILE* dat, int n);
-FONT* datafile_font(const DATAFILE* dat, int n);
+int dat_count(const DATAFILE* dat);
+BITMAP* dat_bitmap(const DATAFILE* dat, int n);
+RLE_SPRITE* dat_rle(const DATAFILE* dat, int n);
+FONT* dat_font(const DATAFILE* dat, int n);

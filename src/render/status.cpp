@@ -9,13 +9,13 @@
 namespace {
 
 void icon(int id, int x, int y) {
-    if (RLE_SPRITE* s = datafile_rle(tiles, id)) draw_rle_sprite(swap_screen, s, x, y);
+    if (RLE_SPRITE* s = dat_rle(tiles, id)) draw_rle_sprite(swap_screen, s, x, y);
 }
 
 }  // namespace
 
 void draw_score() {
-    FONT* f = datafile_font(def, defobj::font);
+    FONT* f = dat_font(def, defobj::font);
     if (!f) f = font;
     const int white = makecol(255, 255, 255);
     const bool save_room = player1.room == 1;
@@ -27,7 +27,7 @@ void draw_score() {
     textprintf_ex(swap_screen, f, screen_w / 2 - 10, 5, white, -1, "%d", player1.score);
 
     if (!save_room) {
-        if (BITMAP* star = datafile_bitmap(def, defobj::star)) {
+        if (BITMAP* star = dat_bitmap(def, defobj::star)) {
             if (player1.gems < player1.gems_needed)
                 stretch_sprite(swap_screen, star, star_x, 5, star_width, 32);
             else
@@ -44,7 +44,7 @@ void draw_score() {
     if (player1.switch2 == 1) icon(tile::switch2, 90, 40);
     if (player1.switch3 == 1) icon(tile::switch3, 110, 40);
 
-    RLE_SPRITE* jump = datafile_rle(tiles, tile::jump_item);
+    RLE_SPRITE* jump = dat_rle(tiles, tile::jump_item);
     if (!jump) return;
     COLOR_MAP* const old_map = color_map;
     if (trans_table) color_map = trans_table;

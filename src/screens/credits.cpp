@@ -42,7 +42,7 @@ CREDIT_LINE credits[21] = {
 
 void show_credits(BITMAP* bmp, DATAFILE* dat) {
     constexpr int rows = sizeof credits / sizeof credits[0];
-    FONT* f = datafile_font(dat, defobj::font);
+    FONT* f = dat_font(dat, defobj::font);
     if (!f) f = font;
     const int white = makecol(255, 255, 255);
 

@@ -23,7 +23,7 @@ const char* const ending_line3 = "!!!";
 constexpr int max_bursts = 10;
 
 FONT* big_font() {
-    FONT* f = datafile_font(def, defobj::font);
+    FONT* f = dat_font(def, defobj::font);
     return f ? f : font;
 }
 
@@ -117,7 +117,7 @@ void epilog() {
     const int white = makecol(255, 255, 255);
     textprintf_ex(sys_screen(), big_font(), screen_w / 2 - 75, screen_h / 2, white, -1, "*!* The End *!*");
 
-    BITMAP* hero = datafile_bitmap(player, 0);
+    BITMAP* hero = dat_bitmap(player, 0);
     cycles = 0;
     bool seen = false;
     while (!seen) {

@@ -11,7 +11,7 @@
 namespace {
 
 void prompt(const char* which) {
-    FONT* f = datafile_font(def, defobj::font);
+    FONT* f = dat_font(def, defobj::font);
     if (!f) f = font;
     const int white = makecol(255, 255, 255);
     draw_screen();

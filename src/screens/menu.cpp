@@ -163,7 +163,7 @@ void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
 
 void menu_draw(const MENU_STATE& st, BITMAP* bmp, DATAFILE* dat) {
     const int white = makecol(255, 255, 255);
-    FONT* f = datafile_font(dat, defobj::font);
+    FONT* f = dat_font(dat, defobj::font);
     if (!f) f = font;
     draw_screen();
     textprintf_ex(bmp, font, screen_w - 35, screen_h - 15, white, -1, "v1.1");
@@ -175,7 +175,7 @@ void menu_draw(const MENU_STATE& st, BITMAP* bmp, DATAFILE* dat) {
         for (int i = 0; i < musicvolume / 51; ++i)
             ellipsefill(bmp, option_menu[1].x + 100 + 20 * i, option_menu[1].y + 15, 5, 10, white);
     }
-    if (BITMAP* marker = datafile_bitmap(dat, defobj::pointer)) {
+    if (BITMAP* marker = dat_bitmap(dat, defobj::pointer)) {
         const MENU_ITEM& sel = st.table[st.selected];
         draw_sprite(bmp, marker, sel.x - 30, sel.y + 8);
     }

@@ -26,7 +26,7 @@ void put_back(const counters& c) {
 }
 
 FONT* big_font() {
-    FONT* f = datafile_font(def, defobj::font);
+    FONT* f = dat_font(def, defobj::font);
     return f ? f : font;
 }
 
