@@ -24,9 +24,21 @@ int player_pose() {
     return player1.walking != 0 && player1.frame >= 21 ? 1 : 0;
 }
 
+namespace {
+
+// Object n of the player datafile when it is a bitmap; a short or foreign file gives none.
+BITMAP* pose_image(int n) {
+    if (!player) return nullptr;
+    for (int i = 0; i <= n; ++i)
+        if (player[i].type == DAT_END) return nullptr;
+    return player[n].type == DAT_BITMAP ? static_cast<BITMAP*>(player[n].dat) : nullptr;
+}
+
+}  // namespace
+
 void draw_player() {
-    if (!swap_screen || !player) return;
-    BITMAP* pose = static_cast<BITMAP*>(player[player_pose()].dat);
+    BITMAP* pose = pose_image(player_pose());
+    if (!swap_screen || !pose) return;
     // Both images face right; facing left mirrors them.
     if (player1.direction == 0)
         draw_sprite(swap_screen, pose, player1.x, player1.y);
