@@ -1,23 +1,208 @@
+// The platform edge: Allegro in a window (real mode), or a memory screen with virtual time
+// (headless mode), so that tests drive the very code the game runs.
 #include "core/sys.h"
+#include "core/loop.h"
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
 sys_mode sysmode = sys_mode::real;
 void (*sys_input_hook)() = nullptr;
 bool sys_draw_frames = false;
 char sys_last_message[256];
 const char* sys_file_select_answer = nullptr;
-void sys_init_headless() {}
-void sys_idle() {}
-void sys_rest(int) {}
-void sys_advance_ticks(int) {}
-bool sys_frame_due() { return false; }
-BITMAP* sys_screen() { return screen; }
-void sys_present(BITMAP*) {}
-void sys_set_palette(const RGB*) {}
-void sys_fade_in(const RGB*, int) {}
-void sys_fade_out(int) {}
-bool sys_keypressed() { return false; }
-int sys_readkey() { return 0; }
-void sys_clear_keybuf() {}
-void sys_simulate_keypress(int) {}
-void sys_message(const char*) {}
-void sys_alert(const char*) {}
-int sys_file_select(const char*, char*, const char*, int) { return 0; }
+
+namespace {
+
+constexpr int tick_ms = 5;
+constexpr int ticks_per_second = 200;
+
+// Headless state.
+BITMAP* headless_screen = nullptr;
+std::deque<int> key_queue;
+long virtual_ms = 0;      // whole milliseconds of virtual time
+int ms_into_tick = 0;     // 0..4: virtual ms since the last 5 ms step
+long virtual_ticks = 0;   // 5 ms steps run
+
+// Real state: frames due, raised 60 times a second by a timer of our own.
+std::atomic<int> frames_due{1};
+bool frame_clock_running = false;
+std::atomic<bool> focus_lost{false};
+
+void frame_tick() { frames_due.store(1); }
+END_OF_FUNCTION(frame_tick)
+
+void on_switch_out() { focus_lost.store(true); }
+END_OF_FUNCTION(on_switch_out)
+
+// One 5 ms step of virtual time: input first, then the timers that real time would run.
+void virtual_step() {
+    if (sys_input_hook) sys_input_hook();
+    ++virtual_ticks;
+    cycle_counter();
+    if (virtual_ticks % ticks_per_second == 0) game_timer();
+}
+
+void advance_ms(long ms) {
+    for (long i = 0; i < ms; ++i) {
+        ++virtual_ms;
+        if (++ms_into_tick == tick_ms) {
+            ms_into_tick = 0;
+            virtual_step();
+        }
+    }
+}
+
+void copy_message(const char* text) {
+    std::snprintf(sys_last_message, sizeof sys_last_message, "%s", text ? text : "");
+}
+
+}  // namespace
+
+void sys_init_headless() {
+    if (sysmode == sys_mode::headless && headless_screen) return;
+    sysmode = sys_mode::headless;
+    // No timer here: installing one under the "none" system crashes, and time is virtual anyway.
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(8);
+    install_sound(DIGI_NONE, MIDI_NONE, nullptr);
+    headless_screen = create_bitmap(640, 480);
+    clear_bitmap(headless_screen);
+    screen = headless_screen;  // code that draws straight onto the screen draws here
+    key_queue.clear();
+}
+
+void sys_idle() {
+    if (sysmode == sys_mode::headless) {
+        advance_ms(tick_ms - ms_into_tick);
+        return;
+    }
+    rest(1);
+}
+
+void sys_rest(int ms) {
+    if (ms <= 0) return;
+    if (sysmode == sys_mode::headless) {
+        advance_ms(ms);
+        return;
+    }
+    rest(ms);
+}
+
+void sys_advance_ticks(int n) {
+    for (int i = 0; i < n; ++i) advance_ms(tick_ms - ms_into_tick);
+}
+
+long sys_virtual_ms() { return virtual_ms; }
+
+bool sys_frame_due() {
+    if (sysmode == sys_mode::headless) return sys_draw_frames;
+    if (!frame_clock_running) return true;
+    return frames_due.exchange(0) > 0;
+}
+
+void sys_start_frame_clock() {
+    if (sysmode == sys_mode::headless || frame_clock_running) return;
+    LOCK_FUNCTION(frame_tick);
+    LOCK_VARIABLE(frames_due);
+    frame_clock_running = install_int_ex(frame_tick, BPS_TO_TIMER(60)) == 0;
+}
+
+void sys_watch_focus() {
+    if (sysmode == sys_mode::headless) return;
+    if (set_display_switch_mode(SWITCH_BACKGROUND) != 0) set_display_switch_mode(SWITCH_BACKAMNESIA);
+    remove_display_switch_callback(on_switch_out);
+    set_display_switch_callback(SWITCH_OUT, on_switch_out);
+}
+
+bool sys_take_focus_lost() { return focus_lost.exchange(false); }
+void sys_simulate_focus_lost() { focus_lost.store(true); }
+
+BITMAP* sys_screen() { return sysmode == sys_mode::headless ? headless_screen : screen; }
+
+void sys_present(BITMAP* bmp) {
+    BITMAP* target = sys_screen();
+    if (!bmp || !target) return;
+    if (sysmode == sys_mode::headless) {
+        blit(bmp, target, 0, 0, 0, 0, bmp->w, bmp->h);
+        return;
+    }
+    acquire_screen();
+    blit(bmp, target, 0, 0, 0, 0, bmp->w, bmp->h);
+    release_screen();
+}
+
+void sys_set_palette(const RGB* pal) {
+    if (!pal) return;
+    set_palette(pal);
+}
+
+void sys_fade_in(const RGB* pal, int speed) {
+    if (!pal) return;
+    // Headless: no retrace to wait on; the palette is there at once.
+    if (sysmode == sys_mode::headless) set_palette(pal);
+    else fade_in(pal, speed);
+}
+
+void sys_fade_out(int speed) {
+    if (sysmode == sys_mode::headless) set_palette(black_palette);
+    else fade_out(speed);
+}
+
+bool sys_keypressed() {
+    if (sysmode == sys_mode::headless) return !key_queue.empty();
+    return keypressed();
+}
+
+int sys_readkey() {
+    if (sysmode == sys_mode::headless) {
+        // Virtual time runs until the input hook delivers a key. An hour of virtual time
+        // with no key means a test forgot to press one: stop rather than hang.
+        long waited = 0;
+        while (key_queue.empty()) {
+            if (++waited > 3600L * ticks_per_second) {
+                std::fprintf(stderr, "sys_readkey: no key in an hour of virtual time\n");
+                std::abort();
+            }
+            sys_idle();
+        }
+        int k = key_queue.front();
+        key_queue.pop_front();
+        return k;
+    }
+    while (!keypressed()) rest(1);  // readkey alone may spin
+    return readkey();
+}
+
+void sys_clear_keybuf() {
+    if (sysmode == sys_mode::headless) key_queue.clear();
+    else clear_keybuf();
+}
+
+void sys_simulate_keypress(int scancode_and_char) {
+    if (sysmode == sys_mode::headless) key_queue.push_back(scancode_and_char);
+    else simulate_keypress(scancode_and_char);
+}
+
+void sys_message(const char* text) {
+    copy_message(text);
+    if (sysmode == sys_mode::real) allegro_message("%s", text ? text : "");
+}
+
+void sys_alert(const char* text) {
+    copy_message(text);
+    if (sysmode == sys_mode::real) alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+}
+
+int sys_file_select(const char* title, char* path, const char* ext, int size) {
+    if (!path || size <= 0) return 0;
+    if (sysmode == sys_mode::headless) {
+        if (!sys_file_select_answer || !*sys_file_select_answer) return 0;
+        std::snprintf(path, static_cast<size_t>(size), "%s", sys_file_select_answer);
+        return 1;
+    }
+    return file_select_ex(title, path, ext, size, OLD_FILESEL_WIDTH, OLD_FILESEL_HEIGHT);
+}

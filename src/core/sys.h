@@ -55,3 +55,16 @@ extern char sys_last_message[256];
 // Returns nonzero when a file was chosen; path is in/out, size bytes.
 int sys_file_select(const char* title, char* path, const char* ext, int size);
 extern const char* sys_file_select_answer;
+
+// Real mode: frames are paced by a 60-a-second counter of the platform edge; install_timers
+// starts it together with the game's two timers.
+void sys_start_frame_clock();
+
+// Losing the window's focus during play pauses the game. The platform's switch-out callback
+// only raises a flag (it runs outside the game thread); the frame loop takes it once per tick.
+void sys_watch_focus();        // real mode: keep running in the background and watch the focus
+bool sys_take_focus_lost();    // whether the focus was lost since the last call; clears the flag
+void sys_simulate_focus_lost(); // tests: as if the window had lost its focus
+
+// Headless: milliseconds of virtual time since sys_init_headless.
+long sys_virtual_ms();
