@@ -6,3 +6,6 @@ extern char mapname[500];  // the level file load_map reads; "custom levels/" af
 int load_map();               // 0 read, -1 rejected (alert "Could not load file", state unchanged)
 int load_map_from_file(int n);// 0 loaded (or inner load failed), -1 object not available
 int loader();                 // 0 chosen and loaded, 1 cancelled or failed
+
+// Why the most recent load was refused (problem and byte offset); empty after a good load.
+extern char level_error[256];

@@ -20,7 +20,27 @@ struct LEVEL_FILE {
     std::vector<int32_t> back, front;       // [column * height + row], file order
     int32_t background = 0, music = 0, time = 0, gems_needed = 0;
     std::string name;                       // at most 31 characters kept
+    // What the game ignores but a file may hold; kept so that a file reads back byte for byte.
+    std::string name_rest;                  // characters of the name line beyond the 31 kept
+    std::string line_end = "\n";            // "\n", "\r\n", "\r" or "" (name ended by the end of file)
+    std::vector<unsigned char> trailing;    // bytes after the name line
+
+    int32_t& back_at(int col, int row) { return back[size_t(col) * size_t(height) + size_t(row)]; }
+    int32_t& front_at(int col, int row) { return front[size_t(col) * size_t(height) + size_t(row)]; }
+    int32_t back_at(int col, int row) const { return back[size_t(col) * size_t(height) + size_t(row)]; }
+    int32_t front_at(int col, int row) const { return front[size_t(col) * size_t(height) + size_t(row)]; }
 };
+
+constexpr int level_max_side = 300;     // the layers hold 300 x 300 cells
+constexpr int level_max_enemies = 500;  // the enemy table
+constexpr int level_name_max = 31;      // the_string holds 31 characters and the terminator
+constexpr size_t level_max_unpacked = size_t(64) << 20;  // refuse anything larger when reading
+
+// Byte offsets of the fields in the unpacked file.
+namespace levelpos {
+constexpr size_t width = 0, height = 4, enemy_count = 36, first_enemy = 40;
+constexpr size_t enemy_bytes = 36;
+}
 
 // Parse unpacked bytes. Returns true for a whole valid level; otherwise false with a
 // message naming the problem and its byte offset.
@@ -33,3 +53,7 @@ bool read_level_file(const char* path, LEVEL_FILE& out, std::string& error);
 bool write_level_file(const char* path, const LEVEL_FILE& lev);
 // Unpack a packed level held in memory (a levels datafile object) to plain bytes.
 bool unpack_level_memory(const void* packed, long size, std::vector<unsigned char>& out);
+
+// The plain content of a packed file on disk, and a packed file from plain bytes.
+bool read_packed_file(const char* path, std::vector<unsigned char>& out, std::string& error);
+bool write_packed_file(const char* path, const std::vector<unsigned char>& bytes);
