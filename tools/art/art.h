@@ -1,0 +1,25 @@
+// The pictures the art tool makes, one function per datafile family.
+#pragma once
+#include <allegro.h>
+
+namespace art {
+
+// Tile id 0..223, 32 x 32 (id 0 is empty). Colour 0 is transparent.
+BITMAP* draw_tile(int id);
+BITMAP* draw_solid(int id);     // 1..99
+BITMAP* draw_scenery(int id);   // 100..186
+BITMAP* draw_platform(int id);  // 187..204 (ledges and hazards)
+BITMAP* draw_item(int id);      // 205..223 (items and the exit)
+
+// player.dat object 0..9: the hero's two poses, then two frames of each enemy kind.
+BITMAP* draw_actor(int n);
+
+// def.dat pictures: 0 logo, 1 and 2 small emblems, 3 star, 5 pointer, 7 save sign, 8 spark,
+// 9..11 the backdrops.
+BITMAP* draw_def(int n);
+BITMAP* draw_backdrop(int n);  // 9 hills by day, 10 cave, 11 night over a castle
+
+// The font in Allegro's bitmap-font grab layout: glyphs 32..126 on a border of colour 255.
+BITMAP* draw_font_sheet();
+
+}  // namespace art
