@@ -218,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                       hit_case{"narrow enemy between the hero's edges", 105, 20, 100, 37, false},
                       hit_case{"bottom edge exactly on eT", 90, 20, 137, 10, true},
                       hit_case{"top edge exactly on eB", 90, 20, 90, 10, true},
+                      hit_case{"top edge exactly on eT, bottom below", 90, 20, 100, 10, true},
+                      hit_case{"bottom edge exactly on eB, top above", 90, 20, 127, 10, true},
                       hit_case{"one row below the hero", 90, 20, 138, 10, false},
                       hit_case{"one row above the hero", 90, 20, 89, 10, false},
                       hit_case{"enemy taller than the hero, hero edges inside", 90, 20, 50, 200,
