@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "render_fixture.h"
+#include "screens/screenshot.h"
+
+using namespace rtest;
+
+namespace {
+
+// Runs the test in a fresh folder: the pictures go to the working directory.
+struct temp_dir {
+    std::string old, path;
+    temp_dir() {
+        char buf[4096];
+        old = getcwd(buf, sizeof buf) ? buf : ".";
+        char tmpl[] = "/tmp/kipo_shots_XXXXXX";
+        path = mkdtemp(tmpl);
+        EXPECT_EQ(chdir(path.c_str()), 0);
+    }
+    ~temp_dir() {
+        EXPECT_EQ(chdir(old.c_str()), 0);
+        std::system(("rm -rf '" + path + "'").c_str());
+    }
+};
+
+int32_t le(const unsigned char* p, int bytes) {
+    int32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+}  // namespace
+
+TEST(screens_screenshot, numbered_from_0_each_8_bit_640_by_480_with_the_palette) {
+    scene_data d;
+    temp_dir dir;
+    {
+        FILE* old = std::fopen("scr_0.bmp", "wb");  // from an earlier run: overwritten
+        std::fputs("old", old);
+        std::fclose(old);
+    }
+    screenshot = 0;
+    clear_to_color(swap_screen, 0);
+    putpixel(swap_screen, 10, 20, 17);
+    key[KEY_PRTSCR] = 1;
+    take_screenshot();
+    EXPECT_FALSE(key[KEY_PRTSCR]);
+    putpixel(swap_screen, 10, 20, 18);
+    take_screenshot();
+    EXPECT_EQ(screenshot, 2);
+
+    for (int n : {0, 1}) {
+        const std::string name = "scr_" + std::to_string(n) + ".bmp";
+        FILE* f = std::fopen(name.c_str(), "rb");
+        ASSERT_NE(f, nullptr) << name;
+        unsigned char h[54];
+        ASSERT_EQ(std::fread(h, 1, sizeof h, f), sizeof h);
+        std::fclose(f);
+        EXPECT_EQ(h[0], 'B');
+        EXPECT_EQ(h[1], 'M');
+        EXPECT_EQ(le(h + 18, 4), 640);
+        EXPECT_EQ(le(h + 22, 4), 480);
+        EXPECT_EQ(le(h + 28, 2), 8);
+
+        PALETTE pal;
+        set_color_conversion(COLORCONV_NONE);
+        BITMAP* b = load_bitmap(name.c_str(), pal);
+        set_color_conversion(COLORCONV_TOTAL);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(bitmap_color_depth(b), 8);
+        EXPECT_EQ(getpixel(b, 10, 20), n == 0 ? 17 : 18);
+        EXPECT_EQ(getpixel(b, 11, 20), 0);
+        EXPECT_EQ(pal[white].r, 63);
+        EXPECT_EQ(pal[17].b, d.pal[17].b);
+        destroy_bitmap(b);
+    }
+    EXPECT_EQ(access("scr_2.bmp", F_OK), -1);
+}
