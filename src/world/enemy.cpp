@@ -30,7 +30,9 @@ bool carries(int32_t id) {
 int32_t cell64(int64_t v) { return static_cast<int32_t>(v / cell_pixels); }
 
 void step(ENEMY& e) {
-    if (++e.step_count != e.step_delay) return;
+    // An enemy that never steps (delay 0 or below) counts on for ever: wrap, do not overflow.
+    e.step_count = static_cast<int32_t>(static_cast<uint32_t>(e.step_count) + 1u);
+    if (e.step_count != e.step_delay) return;
     e.step_count = 0;
     const int32_t c = e.direction == 0 ? cell64(int64_t{e.x} + e.width) : cell64(e.x);
     const int64_t top = int64_t{e.y} + e.y_offset;
