@@ -18,8 +18,7 @@ constexpr HIGHSCORE_ENTRY default_rows[highscore_rows] = {
 };
 
 FONT* font_of(DATAFILE* dat) {
-    if (dat && dat[defobj::font].type == DAT_FONT && dat[defobj::font].dat)
-        return static_cast<FONT*>(dat[defobj::font].dat);
+    if (void* f = datafile_object_of(dat, defobj::font, DAT_FONT)) return static_cast<FONT*>(f);
     return font;
 }
 
@@ -29,7 +28,8 @@ void copy_name(char (&dst)[80], const char* src) {
 }
 
 void draw_name_entry(BITMAP* bmp, FONT* f, const char* name) {
-    const int cx = SCREEN_W / 2, cy = SCREEN_H / 2;
+    // The game has one screen mode; SCREEN_W is 0 while no graphics driver runs (headless).
+    const int cx = screen_w / 2, cy = screen_h / 2;
     const int white = makecol(255, 255, 255);
     clear(bmp);
     textout_ex(bmp, f, "Congratulations", cx - 100, cy - 120, white, -1);

@@ -114,9 +114,7 @@ int get_save(int point) {
 
 void draw_save_room() {
     if (!swap_screen) return;
-    BITMAP* sign = nullptr;
-    if (def && def[defobj::save_sign].type == DAT_BITMAP)
-        sign = static_cast<BITMAP*>(def[defobj::save_sign].dat);
+    auto* sign = static_cast<BITMAP*>(datafile_object_of(def, defobj::save_sign, DAT_BITMAP));
     const int white = makecol(255, 255, 255);
     for (int i = 0; i < 3; ++i) {
         const SAVE_POINT& p = save_points[i];

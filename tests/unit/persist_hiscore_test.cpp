@@ -1,0 +1,299 @@
+// The high-score table: placing a score, typing a name, moving rows down, and hisc.dat.
+#include <sys/stat.h>
+
+#include "core/startup.h"
+#include "persist/atomic_file.h"
+#include "persist_fixture.h"
+
+namespace {
+
+int key_of(int scancode, int ch) { return scancode << 8 | ch; }
+int letter(char c) { return key_of(KEY_A + (c | 0x20) - 'a', c); }
+const int enter_key = key_of(KEY_ENTER, '\r');
+const int enter_pad = key_of(KEY_ENTER_PAD, '\r');
+const int backspace = key_of(KEY_BACKSPACE, 8);
+const int escape = key_of(KEY_ESC, 27);
+
+// Keys fed to the game over virtual time, one every few ticks, as a player would type them.
+struct typist {
+    static std::vector<int> script;
+    static size_t next;
+    static int ticks;
+    static void hook() {
+        ++ticks;
+        if (ticks % 3 == 0 && next < script.size()) sys_simulate_keypress(script[next++]);
+        // A screen that never ends would hang the suite; fail loudly instead.
+        if (ticks > 100000) throw std::runtime_error("screen did not end");
+    }
+    static void start(std::vector<int> keys) {
+        script = std::move(keys);
+        next = 0;
+        ticks = 0;
+        sys_input_hook = hook;
+    }
+};
+std::vector<int> typist::script;
+size_t typist::next;
+int typist::ticks;
+
+// A datafile whose font object is the library's own font, for the screens' texts.
+struct font_datafile {
+    DATAFILE objects[defobj::font + 2] = {};
+    font_datafile() {
+        for (auto& o : objects) o.type = DAT_DATA;
+        objects[defobj::font].type = DAT_FONT;
+        objects[defobj::font].dat = font;
+        objects[defobj::font + 1].type = DAT_END;
+    }
+};
+
+// The back buffer the screens draw into, made for the test when start-up has not made one,
+// under the library's default palette so that makecol(255, 255, 255) is a visible ink.
+struct back_buffer {
+    BITMAP* made = nullptr;
+    back_buffer() {
+        if (!swap_screen) swap_screen = made = create_bitmap(screen_w, screen_h);
+        sys_set_palette(default_palette);
+        EXPECT_NE(makecol(255, 255, 255), 0);
+    }
+    ~back_buffer() {
+        if (made) {
+            swap_screen = nullptr;
+            destroy_bitmap(made);
+        }
+    }
+};
+
+bool any_ink(BITMAP* bmp, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (getpixel(bmp, x, y) != 0) return true;
+    return false;
+}
+
+using hiscore_test = persist_dir;
+
+}  // namespace
+
+TEST_F(hiscore_test, default_table) {
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_STREQ(highscore[i].name, "Quorvel");
+        EXPECT_EQ(highscore[i].x, 100);
+        EXPECT_EQ(highscore[i].y, 110 + 35 * i);
+        EXPECT_EQ(highscore[i].points, 700 - 100 * i);
+    }
+    const int32_t levels_reached[7] = {9, 7, 5, 4, 3, 2, 1};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(highscore[i].level, levels_reached[i]);
+}
+
+TEST_F(hiscore_test, a_score_takes_the_first_row_with_fewer_points) {
+    const struct {
+        int32_t score;
+        int place;
+    } cases[] = {{701, 0}, {700, 1}, {500, 3}, {501, 2}, {101, 6}, {100, -1}, {0, -1}, {INT32_MIN, -1},
+                 {INT32_MAX, 0}};
+    for (const auto& c : cases) EXPECT_EQ(highscore_place(c.score), c.place) << c.score;
+}
+
+TEST_F(hiscore_test, name_entry_keys) {
+    const std::vector<int> nineteen(19, letter('q'));
+    const struct {
+        const char* what;
+        std::vector<int> keys;  // up to and including the key that ends the entry
+        const char* name;
+    } cases[] = {
+        {"typed", {letter('K'), letter('i'), letter('p'), enter_key}, "Kip"},
+        {"keypad Enter ends too", {letter('a'), enter_pad}, "a"},
+        {"empty name", {enter_key}, ""},
+        {"Backspace on empty does nothing", {backspace, backspace, letter('b'), enter_key}, "b"},
+        {"Backspace drops the last", {letter('a'), letter('b'), backspace, letter('c'), enter_key}, "ac"},
+        {"no character, no letter", {key_of(KEY_LEFT, 0), key_of(KEY_F1, 0), letter('x'), enter_key}, "x"},
+        {"Escape is not stored", {escape, letter('y'), escape, enter_key}, "y"},
+        {"space and digits are", {key_of(KEY_SPACE, ' '), key_of(KEY_7, '7'), enter_key}, " 7"},
+    };
+    for (const auto& c : cases) {
+        NAME_ENTRY e{};
+        size_t ended_at = 0;
+        for (size_t i = 0; i < c.keys.size() && !ended_at; ++i)
+            if (name_entry_key(e, c.keys[i])) ended_at = i + 1;
+        EXPECT_EQ(ended_at, c.keys.size()) << c.what;
+        EXPECT_STREQ(e.text, c.name) << c.what;
+        EXPECT_EQ(e.count, static_cast<int>(std::strlen(c.name))) << c.what;
+    }
+    // The 19th character is ignored; after a Backspace there is room again.
+    NAME_ENTRY e{};
+    for (int k : nineteen) EXPECT_FALSE(name_entry_key(e, k));
+    EXPECT_EQ(std::string(e.text), std::string(18, 'q'));
+    name_entry_key(e, backspace);
+    name_entry_key(e, letter('z'));
+    EXPECT_EQ(std::string(e.text), std::string(17, 'q') + "z");
+}
+
+TEST_F(hiscore_test, insertion_moves_entries_down_but_not_positions) {
+    for (int i = 0; i < 7; ++i) highscore[i].name[0] = static_cast<char>('A' + i);  // tell rows apart
+    insert_highscore(2, "New", 555, 6);
+    const char* names[7] = {"Auorvel", "Buorvel", "New", "Cuorvel", "Duorvel", "Euorvel", "Fuorvel"};
+    const int32_t points[7] = {700, 600, 555, 500, 400, 300, 200};
+    const int32_t lv[7] = {9, 7, 6, 5, 4, 3, 2};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_STREQ(highscore[i].name, names[i]) << i;
+        EXPECT_EQ(highscore[i].points, points[i]) << i;
+        EXPECT_EQ(highscore[i].level, lv[i]) << i;
+        EXPECT_EQ(highscore[i].x, 100) << i;
+        EXPECT_EQ(highscore[i].y, 110 + 35 * i) << i;
+    }
+    insert_highscore(6, "Last", 201, 1);  // the bottom row: nothing moves
+    EXPECT_STREQ(highscore[5].name, "Euorvel");
+    EXPECT_STREQ(highscore[6].name, "Last");
+    insert_highscore(7, "Nowhere", 1, 1);  // outside the table: ignored
+    insert_highscore(-1, "Nowhere", 1, 1);
+    EXPECT_STREQ(highscore[6].name, "Last");
+}
+
+TEST_F(hiscore_test, new_entry_typed_on_the_screen_is_inserted_and_written) {
+    font_datafile dat;
+    back_buffer back;
+    player1.score = 701;
+    int level = 8;
+    // A key left in the buffer from before the screen must not count.
+    sys_simulate_keypress(enter_key);
+    typist::start({letter('Z'), letter('e'), letter('d'), enter_key});
+    check_highscore(level, swap_screen, dat.objects);
+    EXPECT_EQ(typist::next, typist::script.size());
+    // The last picture before Enter shows the typed name on its line (220, 290).
+    EXPECT_TRUE(any_ink(swap_screen, 220, 290, 220 + 24, 297));
+    EXPECT_FALSE(any_ink(swap_screen, 0, 290, 219, 297));
+
+    EXPECT_STREQ(highscore[0].name, "Zed");
+    EXPECT_EQ(highscore[0].points, 701);
+    EXPECT_EQ(highscore[0].level, 8);
+    EXPECT_EQ(highscore[6].points, 200);  // the 100-point row dropped out
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(highscore[i].y, 110 + 35 * i);
+
+    // The file holds the new table, 672 bytes, explicitly laid out.
+    const auto bytes = unpacked("hisc.dat");
+    ASSERT_EQ(bytes.size(), 672u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data())), "Zed");
+    for (int i = 0; i < 7; ++i) {
+        const unsigned char* row = bytes.data() + 96 * i;
+        EXPECT_EQ(get_le32(row + 80), 100);
+        EXPECT_EQ(get_le32(row + 84), 110 + 35 * i);
+        EXPECT_EQ(get_le32(row + 88), highscore[i].points);
+        EXPECT_EQ(get_le32(row + 92), highscore[i].level);
+    }
+}
+
+TEST_F(hiscore_test, a_score_that_does_not_enter_shows_nothing) {
+    font_datafile dat;
+    back_buffer back;
+    player1.score = 100;
+    int level = 3;
+    typist::start({enter_key});
+    check_highscore(level, swap_screen, dat.objects);
+    EXPECT_EQ(typist::ticks, 0);
+    EXPECT_EQ(highscore[6].points, 100);
+    EXPECT_FALSE(std::filesystem::exists("hisc.dat"));
+}
+
+TEST_F(hiscore_test, file_round_trip_keeps_every_field) {
+    for (int i = 0; i < 7; ++i) {
+        std::snprintf(highscore[i].name, sizeof highscore[i].name, "row %d", i);
+        highscore[i].x = 10 + i;
+        highscore[i].y = -20 - i;
+        highscore[i].points = 1000 * i - 3;
+        highscore[i].level = i + 1;
+    }
+    std::strcpy(highscore[3].name, std::string(79, 'n').c_str());
+    HIGHSCORE_ENTRY want[7];
+    std::memcpy(want, highscore, sizeof want);
+    ASSERT_EQ(write_highscore(), 0);
+    set_default_highscore();
+    ASSERT_EQ(load_highscore(), 0);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_STREQ(highscore[i].name, want[i].name);
+        EXPECT_EQ(highscore[i].x, want[i].x);
+        EXPECT_EQ(highscore[i].y, want[i].y);
+        EXPECT_EQ(highscore[i].points, want[i].points);
+        EXPECT_EQ(highscore[i].level, want[i].level);
+    }
+}
+
+TEST_F(hiscore_test, damaged_and_short_files) {
+    // A name of 80 bytes without a terminator is cut to 79, never read past.
+    std::vector<unsigned char> bytes(672, 'x');
+    write_packed_file("hisc.dat", bytes);
+    ASSERT_EQ(load_highscore(), 0);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(std::strlen(highscore[i].name), 79u);
+
+    // A file of one row replaces row 0 only.
+    set_default_highscore();
+    bytes.assign(96, 0);
+    std::memcpy(bytes.data(), "Solo", 4);
+    put_le32(bytes.data() + 80, 1);
+    put_le32(bytes.data() + 84, 2);
+    put_le32(bytes.data() + 88, 3);
+    put_le32(bytes.data() + 92, 4);
+    write_packed_file("hisc.dat", bytes);
+    ASSERT_EQ(load_highscore(), 0);
+    EXPECT_STREQ(highscore[0].name, "Solo");
+    EXPECT_EQ(highscore[0].x, 1);
+    EXPECT_EQ(highscore[0].y, 2);
+    EXPECT_EQ(highscore[0].points, 3);
+    EXPECT_EQ(highscore[0].level, 4);
+    EXPECT_STREQ(highscore[1].name, "Quorvel");
+    EXPECT_EQ(highscore[1].points, 600);
+
+    // Half a row: the name and two bytes of x arrive, the rest stays.
+    set_default_highscore();
+    put_le32(bytes.data() + 80, 0x7f7f0201);
+    bytes.resize(82);
+    write_packed_file("hisc.dat", bytes);
+    ASSERT_EQ(load_highscore(), 0);
+    EXPECT_STREQ(highscore[0].name, "Solo");
+    EXPECT_EQ(highscore[0].x, 0x0201);  // 100 is 0x64: its upper bytes are zero
+    EXPECT_EQ(highscore[0].points, 700);
+}
+
+TEST_F(hiscore_test, missing_file_and_failed_write_are_reported) {
+    EXPECT_EQ(load_highscore(), -1);
+    EXPECT_STREQ(sys_last_message, "Could not load highscore file");
+    EXPECT_EQ(highscore[0].points, 700);
+
+    ASSERT_EQ(write_highscore(), 0);
+    const auto before = unpacked("hisc.dat");
+    ASSERT_EQ(mkdir("hisc.dat.tmp", 0755), 0);
+    insert_highscore(0, "Kept", 9999, 11);
+    EXPECT_EQ(write_highscore(), -1);
+    EXPECT_STREQ(sys_last_message, "Could not save highscore file");
+    EXPECT_EQ(unpacked("hisc.dat"), before);
+    EXPECT_STREQ(highscore[0].name, "Kept");  // the entry stays in memory
+}
+
+TEST_F(hiscore_test, table_screen_waits_for_a_key_and_swallows_escape) {
+    font_datafile dat;
+    back_buffer back;
+    player1.room = 0;
+    key[KEY_ESC] = 0;
+    sys_simulate_keypress(letter('q'));  // emptied on entry, so it does not leave the screen
+    struct escape_press {
+        static void hook() {
+            ++typist::ticks;
+            if (typist::ticks == 5) {
+                key[KEY_ESC] = 1;
+                sys_simulate_keypress(escape);
+            }
+            if (typist::ticks > 100000) throw std::runtime_error("screen did not end");
+        }
+    };
+    typist::ticks = 0;
+    sys_input_hook = escape_press::hook;
+    display_highscore(swap_screen, dat.objects);
+    EXPECT_GE(typist::ticks, 5);
+    EXPECT_EQ(key[KEY_ESC], 0);
+    EXPECT_FALSE(sys_keypressed());
+    // Headers and the rows' three columns are on the picture.
+    EXPECT_TRUE(any_ink(swap_screen, 100, 80, 131, 87));   // "Name"
+    EXPECT_TRUE(any_ink(swap_screen, 100, 320, 155, 327)); // last row's name
+    EXPECT_TRUE(any_ink(swap_screen, 370, 320, 377, 327)); // its level
+    EXPECT_TRUE(any_ink(swap_screen, 470, 320, 493, 327)); // its points
+}
