@@ -39,7 +39,9 @@ int loop_callback(void*) { return 0; }
 
 void init_dumb() {
     stop_music();  // a player left running would stream on beside the new one
-    if (!myduh) return;
+    // Without a sound device the glue still hands out a player that renders into nothing;
+    // keep dp empty instead, so that a silent machine spends no time on the tune.
+    if (!myduh || !digi_driver || digi_driver->id == DIGI_NONE) return;
     dp = al_start_duh(myduh, 2, 0, mvolume, 4096, 44100);
     if (!dp) return;
     sr = al_duh_get_sigrenderer(dp);
