@@ -163,6 +163,7 @@ struct input_script {
     static inline std::function<void(long)> hook;
     static inline long step = 0;
     explicit input_script(std::function<void(long)> f) {
+        sys_idle();  // start on a whole 5 ms step, so step numbers count from here
         hook = std::move(f);
         step = 0;
         sys_input_hook = [] { hook(++step); };
