@@ -29,6 +29,8 @@ inline int backdrop_colour(int x, int y) { return 1 + (x + 3 * y) % 200; }
 inline void headless() {
     sys_init_headless();
     if (!swap_screen) swap_screen = create_bitmap(screen_w, screen_h);
+    // Start on a whole 5 ms step, so that scripted step numbers line up with the rests.
+    if (const long off = sys_virtual_ms() % 5) sys_rest(static_cast<int>(5 - off));
 }
 
 inline BITMAP* solid(int w, int h, int colour) {
@@ -163,7 +165,6 @@ struct input_script {
     static inline std::function<void(long)> hook;
     static inline long step = 0;
     explicit input_script(std::function<void(long)> f) {
-        sys_idle();  // start on a whole 5 ms step, so step numbers count from here
         hook = std::move(f);
         step = 0;
         sys_input_hook = [] { hook(++step); };
