@@ -12,12 +12,16 @@ BITMAP* datafile_bitmap(const DATAFILE* dat, int64_t n) {
     return nullptr;
 }
 
-int32_t spark_speed(int r) { return itofix(r % 50 - 25) / 7; }
+// The library's itofix is a left shift, which is undefined for the negative values that
+// speeds and off-screen positions take; the product gives the same 16.16 value.
+int32_t to_fixed(int v) { return static_cast<int32_t>(static_cast<int64_t>(v) * 65536); }
+
+int32_t spark_speed(int r) { return to_fixed(r % 50 - 25) / 7; }
 
 void create_particle(PARTICLE& p, int x, int y) {
     for (SPARK& s : p.sparks) {
-        s.x = itofix(x);
-        s.y = itofix(y);
+        s.x = to_fixed(x);
+        s.y = to_fixed(y);
         s.dx = spark_speed(std::rand());
         s.dy = spark_speed(std::rand());
     }

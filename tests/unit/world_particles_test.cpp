@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(table, spark_speed_table,
                                            speed_case{49, 224694},    // 24 / 7: 3.43 px
                                            speed_case{24, -9362},     // -1 / 7, not -9363
                                            speed_case{26, 9362},
-                                           speed_case{RAND_MAX, itofix(RAND_MAX % 50 - 25) / 7}));
+                                           speed_case{RAND_MAX, (RAND_MAX % 50 - 25) * 65536 / 7}));
 
 TEST_F(particle_test, create_draws_dx_then_dy_from_fresh_numbers) {
     PARTICLE p{};
@@ -142,7 +142,7 @@ TEST_F(particle_test, draws_live_bursts_as_masked_sparks) {
     clear_to_color(back, 4);
     numberofparticles = 1;
     for (SPARK& s : particle[1].sparks) s = SPARK{itofix(5) + 0x8000, itofix(7) + 0x7fff, 0, 0};
-    particle[1].sparks[14] = SPARK{itofix(-2), itofix(28), 0, 0};  // clipped at the corner
+    particle[1].sparks[14] = SPARK{-2 * 65536, itofix(28), 0, 0};  // clipped at the corner
     for (SPARK& s : particle[2].sparks) s = SPARK{itofix(20), itofix(20), 0, 0};  // not live
     DATAFILE* const old_def = def;
     BITMAP* const old_swap = swap_screen;
