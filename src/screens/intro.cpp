@@ -70,7 +70,7 @@ int prolog() {
         studio_texts(swap_screen, white);
         draw_player();
         blit_to_screen();
-        idle_if_nothing_due();
+        if (!done) idle_if_nothing_due();
     }
 
     rest_times(5, 100);
@@ -98,7 +98,7 @@ int prolog() {
         clear(swap_screen);
         draw_player();
         blit_to_screen();
-        idle_if_nothing_due();
+        if (!done) idle_if_nothing_due();
     }
 }
 
