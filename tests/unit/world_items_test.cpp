@@ -2,6 +2,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -239,8 +240,8 @@ TEST_F(item_test, open_exit_ends_in_a_transfer) {
     numberoflevels = 1;
     sound_log sounds;
     EXPECT_THROW(get_item(tile::exit_open), stage_transfer);
-    ASSERT_FALSE(sounds.played().empty());
-    EXPECT_EQ(sounds.played().front(), 4);
+    const std::vector<int> played = sounds.played();
+    EXPECT_EQ(std::count(played.begin(), played.end(), 4), 1);
 }
 
 }  // namespace
