@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "render_fixture.h"
@@ -91,4 +93,79 @@ TEST(screens_intro, in_the_second_walk_only_escape_ends_it) {
         EXPECT_LT(player1.x, 576 - 200);
         EXPECT_GT(player1.x, 283);
     }
+}
+
+#include "core/flow.h"
+#include "persist/hiscore.h"
+#include "screens/credits.h"
+
+namespace {
+
+// The ending types 78 + 40 + 3 characters at 150 ms and rests 1 + 0.5 + 2 s: 21.65 s.
+constexpr long typing_steps = ((78 + 40 + 3) * 150 + 1000 + 500 + 2000) / 5;
+
+struct ending_case : intro_case {
+    HIGHSCORE_ENTRY saved[7];
+    ending_case() {
+        std::memcpy(saved, highscore, sizeof saved);
+        for (HIGHSCORE_ENTRY& e : highscore) e.points = 1000;  // a score of 0 does not enter
+        player1.score = 0;
+    }
+    ~ending_case() { std::memcpy(highscore, saved, sizeof saved); }
+};
+
+stage run_ending() {
+    try {
+        epilog();
+    } catch (const stage_transfer& t) {
+        return t.next;
+    }
+    ADD_FAILURE() << "the ending returned";
+    return stage::play;
+}
+
+}  // namespace
+
+TEST(screens_ending, types_the_message_fireworks_until_a_key_then_credits_and_the_menu) {
+    ending_case c;
+    numberofparticles = 8;  // bursts left from the last level count toward the ten
+    int most_bursts = 0, typed_second_line = -1, end_text = -1, hero = -1, sparks = -1;
+    long credits_from = -1;
+    input_script script([&](long step) {
+        if (step > 5) most_bursts = std::max(most_bursts, static_cast<int>(numberofparticles));
+        if (step == (78 * 150 + 1000 + 40 * 150) / 5)
+            typed_second_line = count_colour(sys_screen(), 10, 45, 320, 8, white);
+        if (step == typing_steps + 100) {
+            BITMAP* s = sys_screen();
+            end_text = count_colour(s, 245, 240, 15 * 8, 8, white);
+            hero = count_colour(s, 320, 410, 32, 40, hero_colour);
+            sparks = count_colour(s, 0, 0, 640, 480, white) - end_text -
+                     count_colour(s, 0, 30, 640, 23, white);
+            sys_simulate_keypress(KEY_SPACE << 8 | ' ');
+        }
+        if (credits_from < 0 && credits[0].y != credits[0].start_y) credits_from = step;
+        if (step > 200000) throw script_timeout{};
+    });
+    EXPECT_EQ(run_ending(), stage::menu);
+    EXPECT_EQ(most_bursts, 10);
+    EXPECT_GT(typed_second_line, 0);
+    EXPECT_GT(end_text, 0);
+    EXPECT_EQ(hero, 32 * 40);
+    EXPECT_GT(sparks, 0);
+    EXPECT_GE(credits_from, typing_steps + 100);
+    EXPECT_LE(credits_from, typing_steps + 105);
+}
+
+TEST(screens_ending, a_key_pressed_while_typing_ends_the_fireworks_at_the_first_tick) {
+    ending_case c;
+    numberofparticles = 0;
+    long credits_from = -1;
+    input_script script([&](long step) {
+        if (step == 100) sys_simulate_keypress(KEY_SPACE << 8 | ' ');
+        if (credits_from < 0 && credits[0].y != credits[0].start_y) credits_from = step;
+        if (step > 200000) throw script_timeout{};
+    });
+    EXPECT_EQ(run_ending(), stage::menu);
+    EXPECT_GE(credits_from, typing_steps);
+    EXPECT_LE(credits_from, typing_steps + 6);
 }
