@@ -11,6 +11,17 @@ using atomic_test = persist_dir;
 const std::vector<unsigned char> old_bytes = {'o', 'l', 'd', 0, 1, 2};
 const std::vector<unsigned char> new_bytes(300, 'n');
 
+// Bytes that do not compress, so that the packed stream outgrows the library's buffers.
+const std::vector<unsigned char> noise = [] {
+    std::vector<unsigned char> v(64 * 1024);
+    uint32_t x = 12345;
+    for (auto& b : v) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(x >> 24);
+    }
+    return v;
+}();
+
 bool link_exists(const char* path) {
     struct stat st;
     return lstat(path, &st) == 0;
@@ -39,6 +50,9 @@ TEST_F(atomic_test, every_failure_keeps_the_old_file) {
         bool temp_left;  // something not ours stays on the temporary name
     } cases[] = {
         {"temporary name is a folder", [] { ASSERT_EQ(mkdir("f.dat.tmp", 0755), 0); }, true},
+        // The library's close does not report a failed final flush: the read-back check does.
+        {"disk full at the close", [] { ASSERT_EQ(symlink("/dev/full", "f.dat.tmp"), 0); }, false},
+        // A larger content fails already while it is written.
         {"disk full while writing", [] { ASSERT_EQ(symlink("/dev/full", "f.dat.tmp"), 0); }, false},
         {"temporary in a missing folder", [] {}, false},
     };
@@ -49,7 +63,8 @@ TEST_F(atomic_test, every_failure_keeps_the_old_file) {
         write_packed_file("f.dat", old_bytes);
         c.arrange();
         const char* path = std::strcmp(c.what, "temporary in a missing folder") == 0 ? "no/f.dat" : "f.dat";
-        EXPECT_FALSE(write_packed_atomic(path, new_bytes.data(), new_bytes.size()));
+        const auto& content = std::strcmp(c.what, "disk full while writing") == 0 ? noise : new_bytes;
+        EXPECT_FALSE(write_packed_atomic(path, content.data(), content.size()));
         EXPECT_EQ(unpacked("f.dat"), old_bytes);
         EXPECT_EQ(link_exists("f.dat.tmp"), c.temp_left);
     }

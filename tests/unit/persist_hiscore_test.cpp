@@ -64,6 +64,24 @@ struct back_buffer {
     }
 };
 
+// Whether `text` in the library font stands at (x, y) in `colour`: every pixel of the glyphs is
+// there in that colour, whatever lies around them.
+bool text_drawn(BITMAP* bmp, const char* text, int x, int y, int colour) {
+    const int w = text_length(font, text), h = text_height(font);
+    BITMAP* want = create_bitmap(w, h);
+    clear_to_color(want, 0);
+    textout_ex(want, font, text, 0, 0, 1, -1);
+    int ink = 0, wrong = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (getpixel(want, i, j) == 1) {
+                ++ink;
+                if (getpixel(bmp, x + i, y + j) != colour) ++wrong;
+            }
+    destroy_bitmap(want);
+    return ink > 0 && wrong == 0;
+}
+
 bool any_ink(BITMAP* bmp, int x1, int y1, int x2, int y2) {
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
@@ -160,8 +178,12 @@ TEST_F(hiscore_test, new_entry_typed_on_the_screen_is_inserted_and_written) {
     typist::start({letter('Z'), letter('e'), letter('d'), enter_key});
     check_highscore(level, swap_screen, dat.objects);
     EXPECT_EQ(typist::next, typist::script.size());
-    // The last picture before Enter shows the typed name on its line (220, 290).
-    EXPECT_TRUE(any_ink(swap_screen, 220, 290, 220 + 24, 297));
+    // The last picture before Enter shows the texts and the typed name at their places.
+    const int white = makecol(255, 255, 255);
+    EXPECT_TRUE(text_drawn(swap_screen, "Congratulations", 220, 120, white));
+    EXPECT_TRUE(text_drawn(swap_screen, "You achieved a highscore", 160, 180, white));
+    EXPECT_TRUE(text_drawn(swap_screen, "Write your name", 220, 240, white));
+    EXPECT_TRUE(text_drawn(swap_screen, "Zed", 220, 290, white));
     EXPECT_FALSE(any_ink(swap_screen, 0, 290, 219, 297));
 
     EXPECT_STREQ(highscore[0].name, "Zed");
@@ -291,9 +313,15 @@ TEST_F(hiscore_test, table_screen_waits_for_a_key_and_swallows_escape) {
     EXPECT_GE(typist::ticks, 5);
     EXPECT_EQ(key[KEY_ESC], 0);
     EXPECT_FALSE(sys_keypressed());
-    // Headers and the rows' three columns are on the picture.
-    EXPECT_TRUE(any_ink(swap_screen, 100, 80, 131, 87));   // "Name"
-    EXPECT_TRUE(any_ink(swap_screen, 100, 320, 155, 327)); // last row's name
-    EXPECT_TRUE(any_ink(swap_screen, 370, 320, 377, 327)); // its level
-    EXPECT_TRUE(any_ink(swap_screen, 470, 320, 493, 327)); // its points
+    // Headers in magenta, and the rows' three columns in white.
+    const int magenta = makecol(255, 0, 255), white = makecol(255, 255, 255);
+    ASSERT_NE(magenta, white);
+    EXPECT_TRUE(text_drawn(swap_screen, "Name", 100, 80, magenta));
+    EXPECT_TRUE(text_drawn(swap_screen, "Level", 350, 80, magenta));
+    EXPECT_TRUE(text_drawn(swap_screen, "Points", 460, 80, magenta));
+    EXPECT_TRUE(text_drawn(swap_screen, "Quorvel", 100, 110, white));
+    EXPECT_TRUE(text_drawn(swap_screen, "9", 370, 110, white));
+    EXPECT_TRUE(text_drawn(swap_screen, "700", 470, 110, white));
+    EXPECT_TRUE(text_drawn(swap_screen, "1", 370, 320, white));
+    EXPECT_TRUE(text_drawn(swap_screen, "100", 470, 320, white));
 }
