@@ -312,6 +312,20 @@ TEST(hero_fall, one_way_platform_from_below_and_from_above) {
     }
 }
 
+TEST(hero_fall, the_tick_that_ends_a_rise_probes_from_where_it_began) {
+    // The feet start the tick in the top row of a platform (row 8 from 256). The last step
+    // up lifts them above it, but the falling probes still see them inside: no landing.
+    reset_hero_world();
+    fill_row(map, 8, 190);
+    player1.y = 256 - 38;
+    player1.jump_state = 1;
+    player1.jump_height = 10;
+    player1.jump_count = 9;
+    gravity();
+    EXPECT_EQ(player1.jump_state, 2);
+    EXPECT_EQ(player1.y, 256 - 38);  // 2 px up, then 2 px down
+}
+
 TEST(hero_fall, what_the_feet_land_on) {
     struct land_case {
         int32_t id;
