@@ -137,7 +137,12 @@ void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
         enter(stage::play);
     case menu_act::load_game:
         player1.room = 1;
-        load_map_from_file(levelobj::save_room);
+        // Without the save room there is nothing to resume from: stay in the menu (the
+        // loader has shown its alert).
+        if (load_map_from_file(levelobj::save_room) < 0) {
+            player1.room = 0;
+            break;
+        }
         set_volume(soundvolume, musicvolume);
         enter(stage::play);
     case menu_act::custom:
@@ -186,9 +191,13 @@ void draw_menu(BITMAP* bmp, DATAFILE* dat) {
     key[KEY_ENTER] = 0;
     sys_clear_keybuf();
     player1.frame = 1;
+    // Headless replays with frames off skip the picture; the keys are handled the same.
+    const bool compose = sysmode == sys_mode::real || sys_draw_frames;
     for (;;) {
-        menu_draw(st, bmp, dat);
-        blit_to_screen();
+        if (compose) {
+            menu_draw(st, bmp, dat);
+            blit_to_screen();
+        }
         const int action = menu_pass(st);
         if (action != menu_act::none) menu_run(action, bmp, dat);
         sys_rest(1);

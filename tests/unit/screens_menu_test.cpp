@@ -243,3 +243,15 @@ TEST(screens_menu, cancelled_custom_level_selector_stays_in_the_menu) {
     EXPECT_FALSE(key[KEY_ENTER]);
     sys_file_select_answer = old_answer;
 }
+
+TEST(screens_menu, load_game_without_a_save_room_level_stays_in_the_menu) {
+    scene_data d;
+    DATAFILE* const old_levels = levels;
+    levels = nullptr;  // no level object can be loaded
+    player1.room = 0;
+    key[KEY_ENTER] = 1;
+    EXPECT_NO_THROW(menu_run(menu_act::load_game, swap_screen, def));
+    EXPECT_EQ(player1.room, 0);
+    EXPECT_FALSE(key[KEY_ENTER]);
+    levels = old_levels;
+}
