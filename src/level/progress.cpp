@@ -1,6 +1,185 @@
+// What follows the end of a level or of a life: the time tally and the choice of the next
+// level, the death fall and the respawn or game over, and the return to the menu. Each ends
+// with a transfer to the next stage, so none of them ever returns.
 #include "level/progress.h"
+
+#include <allegro.h>
+
+#include <climits>
+#include <cstdlib>
+
 #include "core/flow.h"
-void next_level() { enter(stage::play); }
-void die_screen() { enter(stage::play); }
-void exit_game() { enter(stage::play); }
-LEVEL_CHOICE choose_next(int, int, int, int) { return {LEVEL_CHOICE::menu, -1}; }
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/sys.h"
+#include "level/level.h"
+#include "persist/hiscore.h"
+#include "render/scene.h"
+#include "render/status.h"
+#include "sound/sound.h"
+#include "world/enemy.h"
+
+namespace {
+
+constexpr int tally_sound = 8;       // every 12th step of the time tally
+constexpr int tally_sound_every = 12;
+constexpr int tally_step_ms = 6;
+constexpr int death_sound = 2;
+constexpr int death_rise_ticks = 54;  // the fall turns after the first frame with k above this
+
+// Headless runs draw only when a test asks for frames; the loops below advance either way.
+bool drawing() { return sysmode == sys_mode::real || sys_draw_frames; }
+
+int32_t wrapping_inc(int32_t v) { return int32_t(uint32_t(v) + 1u); }
+
+// The level-end count: one point per second left, at least one step.
+void time_tally() {
+    int step = 0;
+    do {
+        if (drawing()) {
+            draw_screen();
+            draw_score();
+        }
+        player1.score = wrapping_inc(player1.score);
+        // A clock already at the bottom of its range cannot go lower; end the count there.
+        int32_t t = player1.time.load();
+        if (t == INT32_MIN) break;
+        player1.time.fetch_sub(1);
+        if (drawing()) blit_to_screen();
+        if (++step % tally_sound_every == 0) play_sound(tally_sound);
+        sys_rest(tally_step_ms);
+    } while (player1.time >= 0);
+}
+
+void draw_death_frame() {
+    draw_parallax();
+    draw_map(int16_t(mapc.x), int16_t(mapc.y), map);
+    if (player && player[1].type == DAT_BITMAP)
+        draw_sprite_v_flip(swap_screen, static_cast<BITMAP*>(player[1].dat), player1.x, player1.y);
+    draw_enemy();
+    draw_map(int16_t(mapc.x), int16_t(mapc.y), mask);
+    blit_to_screen();
+}
+
+// The hero turned upside down jumps up a little and falls off the bottom of the screen.
+void death_fall() {
+    int k = 0;
+    bool rising = true;
+    for (;;) {
+        while (cycles > 0) {
+            ++k;
+            player1.y += rising ? -2 : 2;
+            player1.x -= 1;
+            cycles -= 1;
+        }
+        if (drawing()) draw_death_frame();
+        if (k > death_rise_ticks) rising = false;
+        if (player1.y >= screen_h + 5) break;
+        if (cycles <= 0) sys_idle();  // let the next tick come due
+    }
+}
+
+void respawn_state() {
+    player1.x = player1.oldx;
+    player1.y = player1.oldy;
+    mapc.x = player1.oldmapx;
+    mapc.y = player1.oldmapy;
+    player1.jump_height = 5;
+    player1.jump_state = 0;
+    player1.walking = 0;
+    player1.fall_speed = 2;
+    player1.jump_count = 0;
+    player1.direction = 0;
+    numberofparticles = 0;  // the bursts' ages stay as they are
+}
+
+[[noreturn]] void game_over_screen() {
+    sys_clear_keybuf();
+    if (def) sys_fade_in(static_cast<const RGB*>(def[defobj::palette].dat), 64);
+    BITMAP* scr = sys_screen();
+    if (scr) {
+        clear(scr);
+        if (def)
+            textout_ex(scr, static_cast<FONT*>(def[defobj::font].dat), "Game Over", screen_w / 2 - 60,
+                       screen_h / 2, makecol(255, 255, 255), -1);
+    }
+    while (!sys_keypressed()) sys_idle();
+    sys_readkey();
+    if (player1.room != 3) check_highscore(numberoflevels, swap_screen, def);
+    exit_game();
+}
+
+}  // namespace
+
+LEVEL_CHOICE choose_next(int room, int save_tokens, int level_number, int random) {
+    if (room == 1 && level_number == 1) return {LEVEL_CHOICE::menu, -1};
+    if (room == 3) return {LEVEL_CHOICE::menu, -1};
+    if (room == 2) {
+        int r = random < 0 ? -(random % levelobj::bonus_count) : random % levelobj::bonus_count;
+        return {LEVEL_CHOICE::bonus_level, levelobj::first_bonus + r};
+    }
+    if (save_tokens == 3 && room == 0) return {LEVEL_CHOICE::save_room, levelobj::save_room};
+    if (level_number <= last_main_level - 1) return {LEVEL_CHOICE::main_level, level_number};
+    return {LEVEL_CHOICE::ending, -1};
+}
+
+void next_level() {
+    stop_music();
+    if (player1.room == 1 && numberoflevels == 1) exit_game();
+    if (player1.room != 1) time_tally();
+    sys_fade_out(1);
+    LEVEL_CHOICE next = choose_next(player1.room, player1.save_tokens, numberoflevels, std::rand());
+    switch (next.kind) {
+        case LEVEL_CHOICE::menu:
+            exit_game();
+        case LEVEL_CHOICE::bonus_level:
+            player1.bonus = 1;
+            player1.room = 0;
+            load_map_from_file(next.object);
+            clear_var();
+            enter(stage::play);
+        case LEVEL_CHOICE::save_room:
+            player1.bonus = 0;
+            player1.room = 1;
+            load_map_from_file(next.object);
+            clear_var();
+            enter(stage::play);
+        case LEVEL_CHOICE::main_level:
+            player1.bonus = 0;
+            player1.room = 0;
+            player1.save_tokens = 0;
+            load_map_from_file(next.object);
+            numberoflevels += 1;
+            clear_var();
+            enter(stage::play);
+        case LEVEL_CHOICE::ending:
+            break;
+    }
+    enter(stage::ending);
+}
+
+void die_screen() {
+    stop_music();
+    player1.lives -= 1;
+    play_sound(death_sound);
+    death_fall();
+    sys_fade_out(1);
+    respawn_state();
+    if (player1.lives <= 0) game_over_screen();
+    init_player();
+    player1.time = player1.time_limit;
+    enter(stage::play);
+}
+
+void exit_game() {
+    player1.bonus = 0;
+    player1.room = 0;
+    player1.lives = 3;
+    player1.score = 0;
+    player1.save_tokens = 0;
+    numberoflevels = 1;
+    clear_var();
+    load_map_from_file(levelobj::menu_backdrop);
+    if (def) sys_set_palette(static_cast<const RGB*>(def[defobj::palette].dat));
+    enter(stage::menu);
+}
