@@ -4,7 +4,6 @@
 #include "effects.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 namespace synth {

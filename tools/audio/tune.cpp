@@ -5,7 +5,6 @@
 // not heard.
 #include "tune.h"
 
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <stdexcept>
