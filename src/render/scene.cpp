@@ -32,7 +32,10 @@ FONT* dat_font(const DATAFILE* dat, int n) {
 
 void draw_parallax() {
     // A quarter of the camera's speed, wrapping every 2560 camera pixels (640 of the picture).
-    const int s = (mapc.x % 2560) >> 2;
+    int s = (mapc.x % 2560) >> 2;
+    // A custom level may start the camera left of the map: the picture's own wrap then
+    // covers the strip that the first copy would leave open.
+    if (s < 0) s += screen_w;
     BITMAP* back = dat_bitmap(def, background);
     if (!back) {
         // A custom level may name a backdrop that does not exist: an empty sky instead.

@@ -40,6 +40,19 @@ TEST(render_parallax, at_2559_the_second_copy_starts_at_screen_x_1) {
     EXPECT_EQ(px(swap_screen, 1, 0), backdrop_colour(0, 0));
 }
 
+TEST(render_parallax, a_camera_left_of_the_map_still_covers_the_whole_buffer) {
+    scene_data d;
+    const struct {
+        int camera_x, offset;
+    } cases[] = {{-8, 638}, {-1, 640 - 1}, {-2560, 0}, {-2564, 639}};
+    for (const auto& c : cases) {
+        clear_to_color(swap_screen, 0);
+        mapc.x = c.camera_x;
+        draw_parallax();
+        expect_backdrop(c.offset % 640, ("camera x " + std::to_string(c.camera_x)).c_str());
+    }
+}
+
 TEST(render_parallax, a_backdrop_number_without_a_picture_clears_the_buffer) {
     scene_data d;
     // 99: past the datafile; 4: the font, not a picture; -1: below every object.
