@@ -2,6 +2,8 @@
 #pragma once
 #include <allegro.h>
 
+#include <string>
+
 namespace art {
 
 // Tile id 0..223, 32 x 32 (id 0 is empty). Colour 0 is transparent.
@@ -21,5 +23,8 @@ BITMAP* draw_backdrop(int n);  // 9 hills by day, 10 cave, 11 night over a castl
 
 // The font in Allegro's bitmap-font grab layout: glyphs 32..126 on a border of colour 255.
 BITMAP* draw_font_sheet();
+
+// Preview scenes (tiles joined over each backdrop, with the actors) for looking at the art.
+void write_previews(const std::string& folder, const RGB* pal);
 
 }  // namespace art

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <string>
 
 #include "art.h"
 #include "paint.h"
@@ -32,8 +33,8 @@ std::string num(int n, int width) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkart <output folder>\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: mkart <output folder> [--preview]\n");
         return 2;
     }
     // No timer: the art tool only needs memory bitmaps and the image writers.
@@ -62,5 +63,6 @@ int main(int argc, char** argv) {
         else b = art::draw_def(n);
         ok &= save(b, out + "/def/d" + num(n, 2) + ".bmp");
     }
+    if (argc == 3 && std::string(argv[2]) == "--preview") art::write_previews(out, pal);
     return ok ? 0 : 1;
 }

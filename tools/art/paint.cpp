@@ -9,6 +9,8 @@ namespace art {
 
 namespace {
 
+constexpr float pi = 3.1415927f;
+
 struct key { int level, r, g, b; };
 
 // Each ramp is given by a few key colours; levels between are interpolated. Shadows lean
@@ -106,7 +108,11 @@ float bayer(int x, int y) {
     return (float(m[y & 3][x & 3]) + 0.5f) / 16.f;
 }
 
+static bool crisp_mode = false;
+void set_crisp(bool on) { crisp_mode = on; }
+
 int dith(int r, float level, int x, int y) {
+    if (crisp_mode) return c(r, int(std::lround(level)));
     float f = std::floor(level);
     int l = int(f) + ((level - f) > bayer(x, y) ? 1 : 0);
     return c(r, l);
@@ -186,6 +192,26 @@ void tint(BITMAP* b, int shift) {
             int p = get(b, x, y);
             if (p) put(b, x, y, c(ramp_of(p), level_of(p) + shift));
         }
+}
+
+bool in_heart(float x, float y, float cx, float cy, float s) {
+    float u = (x - cx) / s, v = -(y - cy) / s;
+    float a = u * u + v * v - 1.f;
+    return a * a * a - u * u * v * v * v <= 0.f;
+}
+
+bool in_star(float x, float y, float cx, float cy, float ro, float ri, float rot) {
+    // even-odd test against the ten-corner star outline, one point straight up
+    float px[10], py[10];
+    for (int k = 0; k < 10; k++) {
+        float a = -pi / 2.f + rot + float(k) * pi / 5.f, r = (k & 1) ? ri : ro;
+        px[k] = cx + r * std::cos(a);
+        py[k] = cy + r * std::sin(a);
+    }
+    bool in = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+    return in;
 }
 
 BITMAP* canvas(int w, int h) {

@@ -38,6 +38,8 @@ float fbm(float x, float y, int cell, int period_cells, int octaves, int seed);
 float bayer(int x, int y);
 // Palette index of a fractional ramp level, ordered-dithered at (x, y).
 int dith(int ramp, float level, int x, int y);
+// Crisp mode rounds instead of dithering (clean shading for small characters).
+void set_crisp(bool on);
 
 // Pixel helpers that ignore coordinates outside the bitmap.
 inline int get(BITMAP* b, int x, int y) {
@@ -69,6 +71,10 @@ void poly(BITMAP* b, std::initializer_list<int> pts, int col);
 
 // Soften a scenery picture: every opaque pixel is moved `shift` levels along its ramp.
 void tint(BITMAP* b, int shift);
+
+// Point tests at pixel centres: a heart of size s, a five-pointed star with one point up.
+bool in_heart(float x, float y, float cx, float cy, float s);
+bool in_star(float x, float y, float cx, float cy, float ro, float ri, float rot = 0.f);
 
 // A fresh cleared 8-bit memory bitmap.
 BITMAP* canvas(int w, int h);

@@ -1,0 +1,180 @@
+// The three backdrops, 640 x 480. Every term is periodic in x with period 640 (sines of whole
+// frequencies, noise with a 640-pixel period, a 4-pixel dither), so the picture wraps without
+// a seam. They stay calm and dark next to the tiles, so the playfield reads on top.
+#include <cmath>
+
+#include "art.h"
+#include "paint.h"
+
+namespace art {
+
+namespace {
+
+constexpr float pi2 = 6.2831853f;
+constexpr int W = 640, H = 480;
+
+float wave(int x, float k, float phase) { return std::sin(pi2 * k * float(x) / float(W) + phase); }
+// Signed horizontal distance from x to x0 on the 640-pixel circle.
+float wrapdx(int x, float x0) {
+    float d = std::fmod(float(x) - x0 + 1.5f * float(W), float(W)) - 0.5f * float(W);
+    return d;
+}
+float fractal(float x, float y, int cell, int oct, int seed) { return fbm(x, y, cell, W / cell, oct, seed); }
+
+BITMAP* hills() {
+    BITMAP* b = canvas(W, H);
+    for (int x = 0; x < W; x++) {
+        float far = 250.f + 26.f * wave(x, 2, 0.3f) + 14.f * wave(x, 5, 1.7f) + 6.f * wave(x, 11, 0.5f);
+        float mid = 318.f + 30.f * wave(x, 3, 2.1f) + 12.f * wave(x, 7, 0.2f) + 5.f * wave(x, 16, 1.1f);
+        float near = 392.f + 22.f * wave(x, 4, 4.0f) + 10.f * wave(x, 9, 2.6f);
+        // round tree crowns along the middle ridge
+        float trees = 0.f;
+        for (int k = 0; k < 9; k++) {
+            float tx = float(k) * 71.f + 23.f * float(k % 3);
+            float d = wrapdx(x, tx);
+            float r = 11.f + float(k % 3) * 3.f;
+            if (std::fabs(d) < r) trees = std::fmax(trees, std::sqrt(r * r - d * d) + 4.f);
+        }
+        for (int y = 0; y < H; y++) {
+            int col;
+            if (float(y) >= near) {
+                float t = (float(y) - near) / 80.f;
+                col = dith(haze, 6.5f - t * 2.5f + (fractal(float(x), float(y), 16, 2, 5) - 0.5f) * 1.5f, x, y);
+            } else if (float(y) >= mid - trees && (float(y) >= mid || trees > 0.f)) {
+                float t = (float(y) - mid) / 80.f;
+                float lv = 8.5f - t * 2.f + (fractal(float(x), float(y), 32, 3, 7) - 0.5f) * 1.2f;
+                if (float(y) < mid) lv = 8.f + (mid - float(y)) * 0.03f - 1.f;
+                col = dith(haze, lv, x, y);
+            } else if (float(y) >= far) {
+                float t = (float(y) - far) / 100.f;
+                col = dith(haze, 11.5f - t * 1.5f, x, y);
+            } else {
+                // sky: light at the horizon, with soft drifting clouds
+                float lv = 3.5f + float(y) / 250.f * 9.f;
+                float cl = fractal(float(x), float(y) * 2.2f, 64, 4, 3) - 0.52f - float(std::abs(y - 110)) / 500.f;
+                if (cl > 0.f) lv += std::fmin(cl * 22.f, 4.f);
+                col = dith(sky, lv, x, y);
+            }
+            put(b, x, y, col);
+        }
+    }
+    return b;
+}
+
+BITMAP* cave_back() {
+    BITMAP* b = canvas(W, H);
+    for (int x = 0; x < W; x++) {
+        // hanging rock and rising rock: sums of periodic spikes
+        float top = 40.f + 20.f * wave(x, 3, 0.4f) + 10.f * wave(x, 8, 1.3f);
+        float bottom = 420.f + 18.f * wave(x, 2, 2.2f) + 9.f * wave(x, 7, 0.9f);
+        for (int k = 0; k < 14; k++) {
+            float sx = float(k) * 45.7f + 9.f * float(k % 4);
+            float d = std::fabs(wrapdx(x, sx));
+            float len = 60.f + float((k * 37) % 80);
+            float w = 10.f + float(k % 3) * 4.f;
+            if (d < w) top = std::fmax(top, 40.f + len * (1.f - d / w));
+            float len2 = 40.f + float((k * 53) % 60);
+            float sx2 = sx + 22.f;
+            float d2 = std::fabs(wrapdx(x, sx2));
+            if (d2 < w * 1.2f) bottom = std::fmin(bottom, 430.f - len2 * (1.f - d2 / (w * 1.2f)));
+        }
+        for (int y = 0; y < H; y++) {
+            float n = fractal(float(x), float(y), 32, 4, 11);
+            float lv;
+            if (float(y) < top || float(y) > bottom) {
+                float edge = float(y) < top ? top - float(y) : float(y) - bottom;
+                lv = 3.5f + (n - 0.5f) * 2.5f + (edge < 3.f ? 1.5f : 0.f);
+            } else {
+                // the far wall: faint strata, a warm glow toward the middle of the screen
+                float strata = 0.6f * std::sin(float(y) * 0.06f + 3.f * n);
+                float glow = 1.6f * std::exp(-std::pow((float(y) - 260.f) / 150.f, 2.f));
+                lv = 1.6f + (n - 0.5f) * 2.2f + strata + glow;
+            }
+            put(b, x, y, dith(cave, lv, x, y));
+        }
+    }
+    // faint crystal glints in the far wall
+    for (int k = 0; k < 40; k++) {
+        int x = int(hash(k, 1, 90) * W), y = 120 + int(hash(k, 2, 90) * 260);
+        int r = hash(k, 3, 90) > 0.5f ? purple : ice;
+        put(b, x, y, c(r, 7));
+        put(b, (x + 1) % W, y, c(r, 4));
+        put(b, x, y + 1, c(r, 4));
+    }
+    return b;
+}
+
+BITMAP* night_castle() {
+    BITMAP* b = canvas(W, H);
+    const float mx = 470.f, my = 90.f, mr = 26.f;  // the moon
+    for (int x = 0; x < W; x++) {
+        float hill = 380.f + 20.f * wave(x, 2, 0.8f) + 9.f * wave(x, 6, 2.4f);
+        float far = 340.f + 16.f * wave(x, 3, 1.9f) + 8.f * wave(x, 10, 0.1f);
+        // the castle on the hill: walls, towers and battlements centred at x 180
+        float d = wrapdx(x, 180.f);
+        float castle = 1e9f;
+        if (std::fabs(d) < 90.f) {
+            castle = 300.f;
+            if ((int(std::fabs(d)) / 8) % 2 == 0) castle -= 8.f;
+        }
+        const float tx[4] = {-90.f, -40.f, 35.f, 90.f}, th[4] = {230.f, 200.f, 170.f, 240.f};
+        for (int k = 0; k < 4; k++)
+            if (std::fabs(d - tx[k]) < 14.f) {
+                float top = th[k];
+                float roof = top - 30.f + std::fabs(d - tx[k]) * 2.2f;  // a pointed roof
+                castle = std::fmin(castle, std::fmax(roof, top - 30.f));
+            }
+        for (int y = 0; y < H; y++) {
+            int col;
+            float fy = float(y);
+            if (fy >= hill) {
+                col = dith(night, 2.2f + (fractal(float(x), fy, 16, 2, 3) - 0.5f) * 1.2f, x, y);
+            } else if (fy >= castle) {
+                col = dith(night, 1.4f, x, y);
+                // lit windows
+                int wx = int(d + 1000.f) % 20, wy = y % 24;
+                if (wx >= 8 && wx < 11 && wy >= 6 && wy < 12 && fy > castle + 20.f && hash(int(d + 1000.f) / 20, y / 24, 4) > 0.55f)
+                    col = c(gold, 7 + (wy < 8));
+            } else if (fy >= far) {
+                col = dith(night, 4.f - (fy - far) / 60.f, x, y);
+            } else {
+                float lv = 1.f + fy / 340.f * 6.f;
+                float dm = std::sqrt(wrapdx(x, mx) * wrapdx(x, mx) + (fy - my) * (fy - my));
+                lv += 3.5f * std::exp(-dm / 60.f);  // moon glow
+                float cl = fractal(float(x), fy * 3.f, 64, 3, 8) - 0.55f;
+                if (cl > 0.f && fy > 150.f) lv += cl * 6.f;
+                col = dith(night, lv, x, y);
+                if (dm < mr) {
+                    float sh = fractal(float(x), fy, 8, 2, 12);
+                    col = c(sand, int(8.f + (sh - 0.5f) * 4.f + (dm > mr - 2.f ? -1.f : 0.f)));
+                }
+            }
+            put(b, x, y, col);
+        }
+    }
+    // stars above the far hills, a few brighter with a cross glint
+    for (int k = 0; k < 170; k++) {
+        int x = int(hash(k, 1, 70) * W), y = int(hash(k, 2, 70) * 300);
+        if (get(b, x, y) >= sand && get(b, x, y) < sand + 16) continue;
+        if (level_of(get(b, x, y)) > 6 || ramp_of(get(b, x, y)) != night) continue;
+        float br = hash(k, 3, 70);
+        put(b, x, y, br > 0.8f ? c(grey, 15) : c(night, 12 + int(br * 3.f)));
+        if (br > 0.93f) {
+            put(b, (x + 1) % W, y, c(night, 11));
+            put(b, (x + W - 1) % W, y, c(night, 11));
+            put(b, x, y + 1, c(night, 11));
+            put(b, x, y - 1, c(night, 11));
+        }
+    }
+    return b;
+}
+
+}  // namespace
+
+BITMAP* draw_backdrop(int n) {
+    if (n == 9) return hills();
+    if (n == 10) return cave_back();
+    return night_castle();
+}
+
+}  // namespace art
