@@ -59,9 +59,10 @@ void toggle_fullscreen(DATAFILE* dat) {
         fullscreen = to_full ? -1 : 0;
     } else if (menu_set_mode(had, screen_w, screen_h) != 0 &&
                menu_set_mode(GFX_SAFE, screen_w, screen_h) != 0) {
-        sys_message("Could not set any graphics mode");
+        sys_message("Could not set gfx mode");
         game_over();
     }
+    sys_watch_focus();  // a new mode starts with the library's default switch behaviour
     sys_set_palette(static_cast<RGB*>(dat[defobj::palette].dat));
 }
 
