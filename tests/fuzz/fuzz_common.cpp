@@ -6,9 +6,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "core/sys.h"
 #include "persist/atomic_file.h"
+
+namespace {
+std::string work_dir;
+void remove_work_dir() {
+    std::error_code ec;
+    std::filesystem::remove_all(work_dir, ec);
+}
+}  // namespace
 
 void fuzz_start() {
     sys_init_headless();
@@ -16,6 +26,8 @@ void fuzz_start() {
     set_color_depth(8);
     char tmpl[] = "/tmp/kipo_fuzz_XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0) fuzz_fail("no working folder");
+    work_dir = tmpl;
+    std::atexit(remove_work_dir);
 }
 
 void fuzz_put_file(const char* name, const uint8_t* data, size_t size) {

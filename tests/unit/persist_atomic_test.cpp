@@ -30,12 +30,12 @@ bool link_exists(const char* path) {
 }  // namespace
 
 TEST_F(atomic_test, replaces_the_file_and_leaves_no_temporary) {
-    write_packed_file("f.dat", old_bytes);
+    put_packed_file("f.dat", old_bytes);
     ASSERT_TRUE(write_packed_atomic("f.dat", new_bytes.data(), new_bytes.size()));
     EXPECT_EQ(unpacked("f.dat"), new_bytes);
     EXPECT_FALSE(link_exists("f.dat.tmp"));
     // A stale temporary left by a crash is simply overwritten.
-    write_packed_file("f.dat.tmp", old_bytes);
+    put_packed_file("f.dat.tmp", old_bytes);
     ASSERT_TRUE(write_packed_atomic("f.dat", old_bytes.data(), old_bytes.size()));
     EXPECT_EQ(unpacked("f.dat"), old_bytes);
     EXPECT_FALSE(link_exists("f.dat.tmp"));
@@ -60,7 +60,7 @@ TEST_F(atomic_test, every_failure_keeps_the_old_file) {
         SCOPED_TRACE(c.what);
         std::error_code ec;
         std::filesystem::remove_all("f.dat.tmp", ec);
-        write_packed_file("f.dat", old_bytes);
+        put_packed_file("f.dat", old_bytes);
         c.arrange();
         const char* path = std::strcmp(c.what, "temporary in a missing folder") == 0 ? "no/f.dat" : "f.dat";
         const auto& content = std::strcmp(c.what, "disk full while writing") == 0 ? noise : new_bytes;
@@ -73,7 +73,7 @@ TEST_F(atomic_test, every_failure_keeps_the_old_file) {
 TEST_F(atomic_test, a_rename_that_fails_removes_the_temporary) {
     // The target is a folder with something in it: the rename cannot replace it.
     ASSERT_EQ(mkdir("f.dat", 0755), 0);
-    write_packed_file("f.dat/inside", old_bytes);
+    put_packed_file("f.dat/inside", old_bytes);
     EXPECT_FALSE(write_packed_atomic("f.dat", new_bytes.data(), new_bytes.size()));
     EXPECT_FALSE(link_exists("f.dat.tmp"));
     EXPECT_EQ(unpacked("f.dat/inside"), old_bytes);
@@ -82,10 +82,10 @@ TEST_F(atomic_test, a_rename_that_fails_removes_the_temporary) {
 TEST_F(atomic_test, read_packed_reads_up_to_the_size) {
     unsigned char buf[400];
     EXPECT_EQ(read_packed("missing", buf, sizeof buf), -1);
-    write_packed_file("f.dat", new_bytes);
+    put_packed_file("f.dat", new_bytes);
     EXPECT_EQ(read_packed("f.dat", buf, sizeof buf), 300);
     EXPECT_EQ(read_packed("f.dat", buf, 10), 10);
     EXPECT_EQ(buf[9], 'n');
-    write_packed_file("e.dat", {});
+    put_packed_file("e.dat", {});
     EXPECT_EQ(read_packed("e.dat", buf, sizeof buf), 0);
 }

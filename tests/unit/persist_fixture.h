@@ -39,7 +39,7 @@ inline std::vector<unsigned char> unpacked(const char* path) {
 }
 
 // A packed file written straight through the library, independent of the game's writer.
-inline void write_packed_file(const char* path, const std::vector<unsigned char>& bytes) {
+inline void put_packed_file(const char* path, const std::vector<unsigned char>& bytes) {
     PACKFILE* f = pack_fopen(path, F_WRITE_PACKED);
     ASSERT_NE(f, nullptr);
     if (!bytes.empty()) pack_fwrite(bytes.data(), static_cast<long>(bytes.size()), f);

@@ -243,7 +243,7 @@ TEST_F(hiscore_test, file_round_trip_keeps_every_field) {
 TEST_F(hiscore_test, damaged_and_short_files) {
     // A name of 80 bytes without a terminator is cut to 79, never read past.
     std::vector<unsigned char> bytes(672, 'x');
-    write_packed_file("hisc.dat", bytes);
+    put_packed_file("hisc.dat", bytes);
     ASSERT_EQ(load_highscore(), 0);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(std::strlen(highscore[i].name), 79u);
 
@@ -255,7 +255,7 @@ TEST_F(hiscore_test, damaged_and_short_files) {
     put_le32(bytes.data() + 84, 2);
     put_le32(bytes.data() + 88, 3);
     put_le32(bytes.data() + 92, 4);
-    write_packed_file("hisc.dat", bytes);
+    put_packed_file("hisc.dat", bytes);
     ASSERT_EQ(load_highscore(), 0);
     EXPECT_STREQ(highscore[0].name, "Solo");
     EXPECT_EQ(highscore[0].x, 1);
@@ -269,7 +269,7 @@ TEST_F(hiscore_test, damaged_and_short_files) {
     set_default_highscore();
     put_le32(bytes.data() + 80, 0x7f7f0201);
     bytes.resize(82);
-    write_packed_file("hisc.dat", bytes);
+    put_packed_file("hisc.dat", bytes);
     ASSERT_EQ(load_highscore(), 0);
     EXPECT_STREQ(highscore[0].name, "Solo");
     EXPECT_EQ(highscore[0].x, 0x0201);  // 100 is 0x64: its upper bytes are zero

@@ -3,6 +3,7 @@
 
 #include "core/flow.h"
 #include "core/startup.h"
+#include "level/levelfile.h"
 #include "persist/atomic_file.h"
 #include "persist_fixture.h"
 #include "sound/sound.h"
@@ -39,6 +40,36 @@ std::vector<unsigned char> file_of(const SAVE_SLOT (&slots)[5]) {
     }
     return out;
 }
+
+// A levels datafile of small levels named "L0", "L1", ...: which one was loaded shows in
+// the level name. The packed bytes are made by the level writer, as the build makes them.
+struct named_levels {
+    DATAFILE objects[levelobj::count + 1] = {};
+    std::vector<std::vector<unsigned char>> packed;
+    DATAFILE* old = levels;
+    named_levels() {
+        packed.resize(levelobj::count);
+        for (int n = 0; n < levelobj::count; ++n) {
+            LEVEL_FILE lev;
+            lev.width = lev.height = 2;
+            lev.back.assign(4, 0);
+            lev.front.assign(4, 0);
+            lev.time = 100;
+            lev.name = "L" + std::to_string(n);
+            EXPECT_TRUE(write_level_file("lev.tmp", lev));
+            FILE* f = std::fopen("lev.tmp", "rb");
+            int c;
+            while (f && (c = std::fgetc(f)) != EOF) packed[n].push_back(static_cast<unsigned char>(c));
+            if (f) std::fclose(f);
+            objects[n].type = DAT_DATA;
+            objects[n].dat = packed[n].data();
+            objects[n].size = static_cast<long>(packed[n].size());
+        }
+        objects[levelobj::count].type = DAT_END;
+        levels = objects;
+    }
+    ~named_levels() { levels = old; }
+};
 
 using savegame_test = persist_dir;
 
@@ -105,12 +136,12 @@ TEST_F(savegame_test, file_round_trip_and_short_file) {
     // the first half of record 1.
     auto bytes = file_of(slots);
     std::fill(bytes.begin() + 80, bytes.end(), 0xee);
-    write_packed_file("save.dat", bytes);
+    put_packed_file("save.dat", bytes);
     std::memset(save_slot, 0, sizeof save_slot);
     ASSERT_EQ(load_game(), 0);
     EXPECT_TRUE(same(save_slot[4], slots[4]));
     bytes.resize(20);
-    write_packed_file("save.dat", bytes);
+    put_packed_file("save.dat", bytes);
     std::memset(save_slot, 0, sizeof save_slot);
     ASSERT_EQ(load_game(), 0);
     EXPECT_TRUE(same(save_slot[0], slots[0]));
@@ -124,6 +155,7 @@ TEST_F(savegame_test, file_round_trip_and_short_file) {
 }
 
 TEST_F(savegame_test, resuming) {
+    named_levels lev;
     const struct {
         const char* what;
         SAVE_SLOT record;  // on point 2
@@ -149,6 +181,7 @@ TEST_F(savegame_test, resuming) {
         player1.save_tokens = 2;
         test_point_at(c.tx, c.ty);
         numberoflevels = 7;
+        std::strcpy(the_string, "before");
         const int32_t sound5 = sound_count[5];
         EXPECT_EQ(go_to_level(numberoflevels), c.result);
         EXPECT_EQ(numberoflevels, c.level_after);
@@ -159,17 +192,22 @@ TEST_F(savegame_test, resuming) {
             EXPECT_EQ(player1.score, c.record.score);
             EXPECT_EQ(player1.room, 0);
             EXPECT_EQ(sound_count[5], sound5 + 1);
+            // Level n is object n - 1: the level after the saved one.
+            EXPECT_EQ(std::string(the_string), "L" + std::to_string(c.record.level));
         } else {
             EXPECT_EQ(player1.energy, 2);
             EXPECT_EQ(player1.lives, 4);
             EXPECT_EQ(player1.score, 1234);
             EXPECT_EQ(player1.room, 1);
             EXPECT_EQ(sound_count[5], sound5);
+            EXPECT_STREQ(the_string, "before");
         }
     }
 }
 
 TEST_F(savegame_test, resuming_after_the_last_level_goes_to_the_ending) {
+    named_levels lev;
+    std::strcpy(the_string, "before");
     save_slot[0] = {1, 1, 2, 4321, 11};
     hero_in_save_room();
     test_point_at(170, 130);
@@ -190,6 +228,7 @@ TEST_F(savegame_test, resuming_after_the_last_level_goes_to_the_ending) {
     EXPECT_EQ(player1.room, 0);
     EXPECT_EQ(sound_count[5], sound5 + 1);
     EXPECT_EQ(dp, nullptr);
+    EXPECT_STREQ(the_string, "before");  // the menu backdrop (object 11) is not loaded as a level
 }
 
 TEST_F(savegame_test, failed_write_keeps_the_file_and_reports) {

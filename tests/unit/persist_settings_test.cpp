@@ -122,7 +122,7 @@ TEST_F(settings_test, unusable_or_missing_values_fall_back_one_by_one) {
             bytes.insert(bytes.end(), one.begin(), one.end());
         }
         bytes.resize(c.bytes);
-        write_packed_file("game.ini", bytes);
+        put_packed_file("game.ini", bytes);
         soundvolume = musicvolume = 1;  // stale values must not survive
         p1_key = {2, 2, 2};
         fullscreen = 3;
