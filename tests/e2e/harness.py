@@ -1,0 +1,387 @@
+"""End-to-end harness: the real game in a private copy of its folder, under a private X server,
+with its sound recorded to a WAV file.
+
+Every run gets a temporary folder with data/ (one link per data file, so a test can take one
+away), an empty "custom levels/" and whatever files the test writes; an Xvfb display of its
+own; a PulseAudio null sink behind an ALSA `file` pcm, so the game's sound is paced like a
+real card and written to sound.wav. Keys go in through xdotool, pictures come out through
+ImageMagick's import as PPM. Only the processes started here are ended, each by its id.
+"""
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+WIDTH, HEIGHT = 640, 480
+
+
+def skip_unless_tools():
+    """Exit with the skip code when the machine has no Xvfb (the only tool that may be absent)."""
+    if not shutil.which("Xvfb"):
+        print("SKIP: Xvfb is not installed")
+        sys.exit(SKIP)
+    for tool in ("xdotool", "import", "xwininfo"):
+        if not shutil.which(tool):
+            raise RuntimeError(f"{tool} is missing: install the test packages (scripts/setup.sh --tests)")
+
+
+class Picture:
+    """An RGB picture read from a binary PPM."""
+
+    def __init__(self, ppm):
+        parts = []
+        pos = 0
+        while len(parts) < 4:
+            while ppm[pos:pos + 1].isspace():
+                pos += 1
+            if ppm[pos:pos + 1] == b"#":
+                pos = ppm.index(b"\n", pos)
+                continue
+            end = pos
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            parts.append(ppm[pos:end])
+            pos = end
+        if parts[0] != b"P6" or int(parts[3]) != 255:
+            raise ValueError("not an 8-bit binary PPM")
+        self.w, self.h = int(parts[1]), int(parts[2])
+        self.data = ppm[pos + 1:pos + 1 + self.w * self.h * 3]
+
+    def pixel(self, x, y):
+        i = (y * self.w + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def pixels(self, x0, y0, x1, y1):
+        """Every pixel of the rectangle [x0, x1) x [y0, y1)."""
+        for y in range(max(0, y0), min(self.h, y1)):
+            row = y * self.w * 3
+            for x in range(max(0, x0), min(self.w, x1)):
+                i = row + x * 3
+                yield self.data[i], self.data[i + 1], self.data[i + 2]
+
+    def count(self, predicate, rect=None):
+        x0, y0, x1, y1 = rect or (0, 0, self.w, self.h)
+        return sum(1 for p in self.pixels(x0, y0, x1, y1) if predicate(p))
+
+    def fraction(self, predicate, rect=None):
+        x0, y0, x1, y1 = rect or (0, 0, self.w, self.h)
+        area = max(1, (min(self.w, x1) - max(0, x0)) * (min(self.h, y1) - max(0, y0)))
+        return self.count(predicate, rect) / area
+
+    def colours(self, rect=None):
+        x0, y0, x1, y1 = rect or (0, 0, self.w, self.h)
+        return set(self.pixels(x0, y0, x1, y1))
+
+    def save(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.w, self.h) + self.data)
+
+
+def is_black(p):
+    return p[0] < 8 and p[1] < 8 and p[2] < 8
+
+
+def to_8bit(rgb6):
+    """A 6-bit palette entry as the X server shows it (Allegro scales 0..63 to 0..255)."""
+    return tuple(v * 255 // 63 for v in rgb6)
+
+
+def near(p, q, tol=12):
+    return all(abs(a - b) <= tol for a, b in zip(p, q))
+
+
+def scaled_like(p, target, min_scale=0.35, tol=10):
+    """Whether pixel p is the colour target dimmed by one common factor (a palette fade step)."""
+    top = max(target)
+    if top == 0:
+        return False
+    s = max(p) / top
+    if s < min_scale or s > 1.05:
+        return False
+    return all(abs(a - b * s) <= tol for a, b in zip(p, target))
+
+
+def palette(game_dir):
+    """The game palette (def.dat object 6) as 256 6-bit triples, read by the palette helper."""
+    helper = os.environ.get("KIPO_E2E_PALETTE") or os.path.join(os.path.dirname(game_dir), "tests", "e2e",
+                                                                  "kipo_e2e_palette")
+    out = subprocess.run([helper, os.path.join(game_dir, "data", "def.dat")], check=True,
+                         capture_output=True, text=True).stdout.split("\n")
+    return [tuple(int(v) for v in line.split()) for line in out if line.strip()]
+
+
+def wav_levels(path, window_s=0.1):
+    """Peak absolute sample of every window of the WAV file (16-bit), as fractions of full scale."""
+    try:
+        w = wave.open(path, "rb")
+    except (FileNotFoundError, EOFError, wave.Error):
+        return []
+    with w:
+        if w.getsampwidth() != 2:
+            return []
+        frames_per = max(1, int(w.getframerate() * window_s))
+        levels = []
+        while True:
+            raw = w.readframes(frames_per)
+            if not raw:
+                break
+            samples = struct.unpack("<%dh" % (len(raw) // 2), raw[:len(raw) // 2 * 2])
+            levels.append(max((abs(s) for s in samples), default=0) / 32768)
+        return levels
+
+
+class Game:
+    """One run of the game. Use as a context manager: everything it started ends on exit."""
+
+    def __init__(self, game_dir, files=None, remove_data=(), sound=True, keep=False):
+        self.game_dir = os.path.abspath(game_dir)
+        self.binary = os.path.join(self.game_dir, "kipo")
+        self.files = files or {}
+        self.remove_data = set(remove_data)
+        self.sound = sound
+        self.keep = keep or bool(os.environ.get("KIPO_E2E_KEEP"))
+        self.procs = []  # (name, Popen), started here, ended here
+        self.game = None
+        self.display = None
+        self.window = None
+
+    # --- setting up -------------------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self.root = tempfile.mkdtemp(prefix="kipo-e2e-")
+            self.folder = os.path.join(self.root, "game")
+            os.makedirs(os.path.join(self.folder, "data"))
+            os.makedirs(os.path.join(self.folder, "custom levels"))
+            for name in sorted(os.listdir(os.path.join(self.game_dir, "data"))):
+                if name in self.remove_data:
+                    continue
+                os.symlink(os.path.join(self.game_dir, "data", name), os.path.join(self.folder, "data", name))
+            for name, content in self.files.items():
+                with open(os.path.join(self.folder, name), "wb") as f:
+                    f.write(content)
+            self.home = os.path.join(self.root, "home")
+            os.makedirs(self.home)
+            self._start_x()
+            self.env = {
+                "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                "HOME": self.home,
+                "DISPLAY": self.display,
+                "LANG": "C",
+            }
+            if self.sound:
+                self._start_sound()
+            return self
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _spawn(self, name, args, **kw):
+        log = open(os.path.join(self.root, name + ".log"), "wb")
+        p = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, **kw)
+        self.procs.append((name, p))
+        return p
+
+    def _start_x(self):
+        r, w = os.pipe()
+        log = open(os.path.join(self.root, "xvfb.log"), "wb")
+        p = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                              "-noreset"], pass_fds=(w,), stdout=log, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL)
+        os.close(w)
+        self.procs.append(("xvfb", p))
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start: " + open(os.path.join(self.root, "xvfb.log")).read())
+        self.display = ":" + number.decode().strip()
+
+    def _start_sound(self):
+        run = os.path.join(self.root, "pulse")
+        os.makedirs(run)
+        socket = os.path.join(run, "native")
+        self.wav = os.path.join(self.root, "sound.wav")
+        env = {"PATH": self.env["PATH"], "HOME": self.home, "XDG_RUNTIME_DIR": run,
+               "PULSE_RUNTIME_PATH": run, "PULSE_STATE_PATH": run}
+        self._spawn("pulseaudio", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                                   "--use-pid-file=no", "--log-target=stderr",
+                                   "--load=module-null-sink sink_name=kipo",
+                                   "--load=module-native-protocol-unix socket=%s auth-anonymous=1" % socket],
+                    env=env)
+        deadline = time.time() + 20
+        while not os.path.exists(socket):
+            if time.time() > deadline:
+                raise RuntimeError("pulseaudio did not start")
+            time.sleep(0.05)
+        conf = os.path.join(self.root, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('pcm.!default { type file; slave.pcm "kipo_sink"; file "%s"; format "wav" }\n' % self.wav)
+            f.write("pcm.kipo_sink { type pulse }\nctl.!default { type pulse }\n")
+        self.env.update({"ALSA_CONFIG_PATH": conf, "PULSE_SERVER": "unix:" + socket})
+
+    # --- the game ---------------------------------------------------------------------------
+    def start(self):
+        self.game = self._spawn("kipo", [self.binary], cwd=self.folder, env=self.env)
+        return self
+
+    def running(self):
+        return self.game is not None and self.game.poll() is None
+
+    def wait_exit(self, timeout):
+        try:
+            return self.game.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def cpu_seconds(self):
+        """User plus system CPU time of the game so far (its threads included)."""
+        with open("/proc/%d/stat" % self.game.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def children(self, name):
+        """(pid, argv) of the game's child processes called `name`."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+                ppid = int(stat.rsplit(")", 1)[1].split()[1])
+                if ppid != self.game.pid:
+                    continue
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    argv = [a.decode(errors="replace") for a in f.read().split(b"\0") if a]
+            except (FileNotFoundError, ProcessLookupError, IndexError):
+                continue
+            if argv and os.path.basename(argv[0]) == name:
+                found.append((int(entry), argv))
+        return found
+
+    def wait_message(self, timeout=20):
+        """The text of the game's message box: Allegro shows it on X11 by running xmessage, whose
+        last argument is the text. The box is closed (its process ended) and the text returned."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            boxes = self.children("xmessage")
+            if boxes:
+                pid, argv = boxes[0]
+                os.kill(pid, signal.SIGTERM)
+                return argv[-1].strip()
+            if not self.running():
+                return None
+            time.sleep(0.05)
+        return None
+
+    # --- the window -------------------------------------------------------------------------
+    def find_window(self, timeout=20):
+        """Root position of the game's 640 x 480 window."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
+                                 text=True).stdout
+            for line in out.splitlines():
+                if "640x480+" in line:
+                    geometry = line.split("640x480", 1)[1].split()
+                    # "+x+y  +absx+absy": the absolute position is the second one
+                    absolute = geometry[1] if len(geometry) > 1 else geometry[0]
+                    x, y = [int(v) for v in absolute.lstrip("+").split("+")[:2]]
+                    self.window = (x, y, line.split()[0])
+                    return self.window
+            if not self.running():
+                raise RuntimeError("the game ended before its window appeared")
+            time.sleep(0.1)
+        raise RuntimeError("no 640x480 window appeared")
+
+    def shot(self):
+        """The game window as a Picture."""
+        if not self.window:
+            self.find_window()
+        x, y, _ = self.window
+        ppm = subprocess.run(["import", "-display", self.display, "-window", "root", "-crop",
+                              "%dx%d+%d+%d" % (WIDTH, HEIGHT, x, y), "+repage", "-depth", "8", "ppm:-"],
+                             env=self.env, capture_output=True, check=True).stdout
+        return Picture(ppm)
+
+    def wait_for(self, test, timeout, interval=0.05):
+        """Take pictures until test(picture) holds; returns that picture, or None."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if not self.running():
+                return None
+            pic = self.shot()
+            if test(pic):
+                return pic
+            time.sleep(interval)
+        return None
+
+    def focus(self):
+        if not self.window:
+            self.find_window()
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window[2]], env=self.env, capture_output=True)
+
+    def key(self, *names, hold=0.05):
+        """Press and release keys (xdotool names), one after the other."""
+        for name in names:
+            self.keydown(name)
+            time.sleep(hold)
+            self.keyup(name)
+            time.sleep(0.02)
+
+    def keydown(self, name):
+        subprocess.run(["xdotool", "keydown", name], env=self.env, check=True)
+
+    def keyup(self, name):
+        subprocess.run(["xdotool", "keyup", name], env=self.env, check=True)
+
+    # --- tearing down -----------------------------------------------------------------------
+    def __exit__(self, *exc):
+        if self.game is not None and self.game.poll() is None:
+            for pid, _ in self.children("xmessage"):
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for name, p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait(5)
+        if exc and exc[0] is not None or self.keep:
+            print("e2e: kept the run's folder", self.root, file=sys.stderr)
+        elif getattr(self, "root", None):
+            shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+
+def main(tests):
+    """Run the test functions given as (name, function(game_dir)); exit 0, 1, or the skip code."""
+    skip_unless_tools()
+    game_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "build",
+                                                                  "game")
+    failed = 0
+    for name, fn in tests:
+        t0 = time.time()
+        try:
+            fn(game_dir)
+            print("PASS %s (%.1f s)" % (name, time.time() - t0))
+        except AssertionError as e:
+            failed += 1
+            print("FAIL %s: %s" % (name, e))
+    sys.exit(1 if failed else 0)
