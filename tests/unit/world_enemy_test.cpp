@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "world/enemy.h"
+#include "world/particles.h"
 #include "world_fixture.h"
 
 namespace {
@@ -321,5 +322,40 @@ INSTANTIATE_TEST_SUITE_P(
                       draw_case{"a kind with only its first image", 2, 30, 0, 0, 0},
                       draw_case{"a negative kind draws nothing", -1, 1, 0, 0, 0}),
     [](const ::testing::TestParamInfo<draw_case>& i) { return "case" + std::to_string(i.index); });
+
+}  // namespace
+
+namespace {
+
+// With the game's own player datafile: every kind it holds draws, the first kind past it
+// draws nothing.
+TEST_F(enemy_test, game_datafile_kinds) {
+    ASSERT_EQ(init_headless(), 0);
+    int kinds = 0;
+    while (datafile_bitmap(player, 2 * (kinds + 1) + 1)) ++kinds;
+    ASSERT_GE(kinds, 1);
+    BITMAP* const old_swap = swap_screen;
+    BITMAP* back = create_bitmap(64, 64);
+    swap_screen = back;
+    numberofenemies = 1;
+    for (int kind = 1; kind <= kinds + 1; ++kind) {
+        clear(back);
+        enemies[0] = ENEMY{};
+        enemies[0].x = 16;
+        enemies[0].y = 16;
+        enemies[0].sprite = kind;
+        enemies[0].frame = 1;
+        draw_enemy();
+        int drawn = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) drawn += getpixel(back, x, y) != 0;
+        if (kind <= kinds)
+            EXPECT_GT(drawn, 0) << "kind " << kind;
+        else
+            EXPECT_EQ(drawn, 0) << "kind " << kind;
+    }
+    swap_screen = old_swap;
+    destroy_bitmap(back);
+}
 
 }  // namespace
