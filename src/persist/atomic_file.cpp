@@ -3,6 +3,8 @@
 #include "persist/atomic_file.h"
 
 #include <allegro.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,7 +20,8 @@ using pack_ptr = std::unique_ptr<PACKFILE, pack_closer>;
 enum class write_result { not_opened, failed, written };
 
 // Writes the packed content and closes the file; `written` only when every byte went out and
-// the close (which flushes the compressor) succeeded.
+// the close succeeded. (The library's close does not report a failed final flush; the
+// read-back below is what catches that.)
 write_result write_packed(const char* path, const void* data, size_t size) {
     PACKFILE* f = pack_fopen(path, F_WRITE_PACKED);
     if (!f) return write_result::not_opened;
@@ -35,6 +38,16 @@ bool verify_packed(const char* path, const void* data, size_t size) {
     std::unique_ptr<unsigned char[]> back(new unsigned char[size + 1]);
     const long got = read_packed(path, back.get(), size + 1);
     return got == static_cast<long>(size) && (size == 0 || std::memcmp(back.get(), data, size) == 0);
+}
+
+// The new content must be on the disk before the rename makes it the file, or a power cut
+// could leave an empty file where the old one was.
+bool sync_file(const char* path) {
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -61,7 +74,7 @@ bool write_packed_atomic(const char* path, const void* data, size_t size) {
     case write_result::failed: std::remove(tmp); return false;
     case write_result::written: break;
     }
-    if (!verify_packed(tmp, data, size) || std::rename(tmp, path) != 0) {
+    if (!verify_packed(tmp, data, size) || !sync_file(tmp) || std::rename(tmp, path) != 0) {
         std::remove(tmp);
         return false;
     }
