@@ -42,6 +42,13 @@ int set_mode_library(int card, int w, int h) {
     return set_gfx_mode(card, w, h, 0, 0);
 }
 
+// Autodetection may give a window where full screen was asked (or the other way round):
+// the label shows the mode the screen is really in.
+bool screen_is_full(bool asked_full) {
+    if (sysmode == sys_mode::headless || !gfx_driver) return asked_full;
+    return !is_windowed_mode();
+}
+
 void label_fullscreen(MENU_ITEM& item, bool on) {
     item.state = on ? 1 : 0;
     std::snprintf(item.text, sizeof item.text, "%s", on ? "Fullscreen: on" : "Fullscreen: off");
@@ -55,8 +62,9 @@ void toggle_fullscreen(DATAFILE* dat) {
     const int want = to_full ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
     const int had = to_full ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT;
     if (menu_set_mode(want, screen_w, screen_h) == 0) {
-        label_fullscreen(item, to_full);
-        fullscreen = to_full ? -1 : 0;
+        const bool full = screen_is_full(to_full);
+        label_fullscreen(item, full);
+        fullscreen = full ? -1 : 0;
     } else if (menu_set_mode(had, screen_w, screen_h) != 0 &&
                menu_set_mode(GFX_SAFE, screen_w, screen_h) != 0) {
         sys_message("Could not set gfx mode");
@@ -88,7 +96,7 @@ void show_table(MENU_STATE& st, MENU_ITEM* table, int last) {
 int (*menu_set_mode)(int card, int w, int h) = set_mode_library;
 
 MENU_STATE menu_start() {
-    if (fullscreen == 0) label_fullscreen(option_menu[fullscreen_item], false);
+    if (fullscreen == 0 || !screen_is_full(true)) label_fullscreen(option_menu[fullscreen_item], false);
     return MENU_STATE{main_menu, main_last, 0};
 }
 
