@@ -16,9 +16,37 @@
 #include "world/enemy.h"
 #include "world/particles.h"
 
+#ifdef KIPO_TICK_LOG
+#include <chrono>
+#include <cstdio>
+#endif
+
 const void* loop_frame = nullptr;
 
-void cycle_counter() { cycles.fetch_add(1); }
+#ifdef KIPO_TICK_LOG
+// Bench build only: how many ticks the timer counted and the loop ran, for bench/cpu.sh.
+namespace {
+std::atomic<long> timer_ticks{0};
+long ticks_run = 0;
+void log_tick() {
+    if (++ticks_run % 200 != 0) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "kipo-ticks %ld %ld %lld\n", ticks_run, timer_ticks.load(),
+                 static_cast<long long>(ms));
+}
+}  // namespace
+#define TICK_LOG_TIMER() timer_ticks.fetch_add(1)
+#define TICK_LOG_RUN() log_tick()
+#else
+#define TICK_LOG_TIMER() ((void)0)
+#define TICK_LOG_RUN() ((void)0)
+#endif
+
+void cycle_counter() {
+    cycles.fetch_add(1);
+    TICK_LOG_TIMER();
+}
 END_OF_FUNCTION(cycle_counter)
 
 void game_timer() {
@@ -140,5 +168,6 @@ void game_loop() {
         }
         game_tick(scroll);
         cycles -= 1;
+        TICK_LOG_RUN();
     }
 }

@@ -15,7 +15,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 
@@ -117,24 +116,37 @@ def palette(game_dir):
     return [tuple(int(v) for v in line.split()) for line in out if line.strip()]
 
 
-def wav_levels(path, window_s=0.1):
-    """Peak absolute sample of every window of the WAV file (16-bit), as fractions of full scale."""
+def wav_samples(path):
+    """The 16-bit samples of a WAV file that ALSA's file pcm writes. Its header holds the sizes
+    only once the pcm is closed, so the data chunk is read to the end of the file whatever it says."""
     try:
-        w = wave.open(path, "rb")
-    except (FileNotFoundError, EOFError, wave.Error):
+        with open(path, "rb") as f:
+            raw = f.read()
+    except FileNotFoundError:
+        return 0, ()
+    if raw[:4] != b"RIFF" or raw[8:12] != b"WAVE":
+        return 0, ()
+    pos, rate, channels, bits = 12, 0, 0, 0
+    while pos + 8 <= len(raw):
+        cid, size = raw[pos:pos + 4], struct.unpack("<I", raw[pos + 4:pos + 8])[0]
+        if cid == b"fmt ":
+            _, channels, rate, _, _, bits = struct.unpack("<HHIIHH", raw[pos + 8:pos + 24])
+        if cid == b"data":
+            data = raw[pos + 8:]
+            if bits != 16:
+                return 0, ()
+            return rate * channels, struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
+        pos += 8 + size + (size & 1)
+    return 0, ()
+
+
+def wav_levels(path, window_s=0.1):
+    """Peak absolute sample of every window of the WAV file, as fractions of full scale."""
+    per_second, samples = wav_samples(path)
+    if not per_second:
         return []
-    with w:
-        if w.getsampwidth() != 2:
-            return []
-        frames_per = max(1, int(w.getframerate() * window_s))
-        levels = []
-        while True:
-            raw = w.readframes(frames_per)
-            if not raw:
-                break
-            samples = struct.unpack("<%dh" % (len(raw) // 2), raw[:len(raw) // 2 * 2])
-            levels.append(max((abs(s) for s in samples), default=0) / 32768)
-        return levels
+    n = max(1, int(per_second * window_s))
+    return [max(abs(s) for s in samples[i:i + n]) / 32768 for i in range(0, len(samples), n)]
 
 
 class Game:

@@ -24,6 +24,7 @@ inline void spine_level(int width = 40, int height = 30) {
     ay = height;
     for (int c = 0; c < width; ++c) map[floor_row][c] = 1;
     numberofenemies = 0;
+    background = defobj::first_backdrop;  // a full-screen picture, so each frame covers the last
     mapc = {0, 0};
     player1.x = hero_x;
     player1.y = hero_y;

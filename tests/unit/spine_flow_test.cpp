@@ -156,8 +156,9 @@ TEST(spine_frame, hero_is_hidden_while_invincible_with_blink_ten_or_more) {
         blit(swap_screen, copy, 0, 0, 0, 0, screen_w, screen_h);
         return copy;
     };
+    // The play area below the status bar, which has moving parts of its own.
     auto same = [](BITMAP* a, BITMAP* b) {
-        for (int y = 0; y < screen_h; ++y)
+        for (int y = 48; y < screen_h; ++y)
             for (int x = 0; x < screen_w; ++x)
                 if (getpixel(a, x, y) != getpixel(b, x, y)) return false;
         return true;

@@ -1,0 +1,69 @@
+"""Runs the game (a KIPO_TICK_LOG build) under Xvfb in play of level 1 for a while and reports
+the CPU share of its process and the tick rate it kept. Used by bench/cpu.sh."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402
+from harness import Game  # noqa: E402
+
+
+def tick_lines(path):
+    """(ticks run, timer ticks, ms) of every line the bench build logged."""
+    out = []
+    try:
+        with open(path, errors="replace") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 4 and parts[0] == "kipo-ticks":
+                    out.append((int(parts[1]), int(parts[2]), int(parts[3])))
+    except FileNotFoundError:
+        pass
+    return out
+
+
+def main():
+    harness.skip_unless_tools()
+    game_dir, seconds = sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
+    with Game(game_dir) as g:
+        g.start()
+        g.find_window()
+        g.focus()
+        log = os.path.join(g.root, "kipo.log")
+        deadline = time.time() + 60
+        entered = False
+        while time.time() < deadline and not tick_lines(log):  # play has not started
+            if not g.running():
+                sys.exit("the game ended before play")
+            pic = g.shot()
+            menu = all(pic.count(lambda p: min(p) > 170, (250, y, 420, y + 24)) >= 20 for y in (90, 195, 300))
+            if menu and not entered:
+                g.key("Return")
+                entered = True
+            elif not entered:
+                g.key("space")
+            time.sleep(0.2)
+        if not tick_lines(log):
+            sys.exit("play did not start")
+        time.sleep(2)  # past the title fade
+        start_lines = len(tick_lines(log))
+        cpu0, wall0 = g.cpu_seconds(), time.time()
+        time.sleep(seconds)
+        cpu1, wall1 = g.cpu_seconds(), time.time()
+        lines = tick_lines(log)[start_lines:]
+        if not g.running():
+            sys.exit("the game ended during the measurement")
+        if len(lines) < 2:
+            sys.exit("too few tick lines")
+        (r0, t0, ms0), (r1, t1, ms1) = lines[0], lines[-1]
+        span = (ms1 - ms0) / 1000.0
+        print("measured %.1f s of play" % (wall1 - wall0))
+        print("cpu: %.2f %% of one core (game process, all its threads)" % (100.0 * (cpu1 - cpu0) / (wall1 - wall0)))
+        print("ticks run: %.2f per second (%+.2f %% of 200)" % ((r1 - r0) / span, ((r1 - r0) / span / 200 - 1) * 100))
+        print("timer ticks: %.2f per second (%+.2f %% of 200)" % ((t1 - t0) / span, ((t1 - t0) / span / 200 - 1) * 100))
+        print("ticks behind the timer at the end: %d" % (t1 - r1))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,71 @@
+// Cost of one frame of play composed into the back buffer, and of one logic tick, on the
+// first built-in level (headless: memory screen, virtual time).
+#include <benchmark/benchmark.h>
+
+#include "core/flow.h"
+#include "core/loop.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/sys.h"
+#include "level/level.h"
+
+namespace {
+
+bool first_level(benchmark::State& state) {
+    if (init_headless() != 0) {
+        state.SkipWithError("data files missing: build the game first (run in build/game)");
+        return false;
+    }
+    if (load_map_from_file(levelobj::first_main) != 0) {
+        state.SkipWithError("level 1 did not load");
+        return false;
+    }
+    clear_var();
+    init_player();
+    player1.lives = 3;
+    player1.time = 1000000;
+    return true;
+}
+
+void compose_frame(benchmark::State& state) {
+    if (!first_level(state)) return;
+    for (auto _ : state) {
+        draw_frame();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(compose_frame)->Unit(benchmark::kMicrosecond);
+
+void frame_with_copy(benchmark::State& state) {
+    if (!first_level(state)) return;
+    for (auto _ : state) {
+        draw_frame();
+        sys_present(swap_screen);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(frame_with_copy)->Unit(benchmark::kMicrosecond);
+
+void logic_tick(benchmark::State& state) {
+    if (!first_level(state)) return;
+    int scroll = 0;
+    long transfers_seen = 0;
+    for (auto _ : state) {
+        try {
+            game_tick(scroll);
+        } catch (stage_transfer&) {
+            // The hero met its end in the level: start it again, as the game would.
+            ++transfers_seen;
+            state.PauseTiming();
+            load_map_from_file(levelobj::first_main);
+            clear_var();
+            init_player();
+            player1.time = 1000000;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["restarts"] = static_cast<double>(transfers_seen);
+}
+BENCHMARK(logic_tick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
