@@ -82,13 +82,14 @@ BITMAP* cave_back() {
             float n = fractal(float(x), float(y), 32, 4, 11);
             float lv;
             if (float(y) < top || float(y) > bottom) {
+                // near rock in silhouette, with a faint rim where the glow catches it
                 float edge = float(y) < top ? top - float(y) : float(y) - bottom;
-                lv = 3.5f + (n - 0.5f) * 2.5f + (edge < 3.f ? 1.5f : 0.f);
+                lv = 1.2f + (n - 0.5f) * 1.6f + (edge < 2.f ? 2.2f : (edge < 4.f ? 1.f : 0.f));
             } else {
                 // the far wall: faint strata, a warm glow toward the middle of the screen
-                float strata = 0.6f * std::sin(float(y) * 0.06f + 3.f * n);
-                float glow = 1.6f * std::exp(-std::pow((float(y) - 260.f) / 150.f, 2.f));
-                lv = 1.6f + (n - 0.5f) * 2.2f + strata + glow;
+                float strata = 0.7f * std::sin(float(y) * 0.06f + 3.f * n);
+                float glow = 2.2f * std::exp(-std::pow((float(y) - 250.f) / 160.f, 2.f));
+                lv = 3.f + (n - 0.5f) * 2.6f + strata + glow;
             }
             put(b, x, y, dith(cave, lv, x, y));
         }

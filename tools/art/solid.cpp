@@ -29,16 +29,19 @@ tex earth_tex(int ramp, float base, int seed) {
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++)
             t.set(x, y, ramp, base + (fbm(float(x), float(y), 8, 4, 3, seed) - 0.5f) * 3.2f);
-    // Pebbles, drawn wrapping so the texture still tiles.
-    for (int k = 0; k < 6; k++) {
+    // Pebbles and dark specks, drawn wrapping so the texture still tiles.
+    for (int k = 0; k < 4; k++) {
         int px = int(hash(k, 1, seed) * 32), py = int(hash(k, 2, seed) * 32);
-        int w = 2 + int(hash(k, 3, seed) * 2);
-        for (int dy = 0; dy < 2; dy++)
-            for (int dx = 0; dx < w; dx++) t.set(px + dx, py + dy, stone, dy == 0 ? 7.f + float(dx == 0) : 5.f);
-        t.set(px, py + 2, ramp, base - 2);
-        t.set(px + w - 1, py + 2, ramp, base - 2);
-        for (int dx = 0; dx < w; dx++) t.set(px + dx, py + 2, ramp, base - 2.2f);
+        int w = 2 + int(hash(k, 3, seed) * 3), h = 2 + int(hash(k, 4, seed) * 2);
+        for (int dy = 0; dy < h; dy++)
+            for (int dx = 0; dx < w; dx++) {
+                if ((dx == 0 || dx == w - 1) && (dy == 0 || dy == h - 1) && w > 2) continue;
+                float lv = 8.f + float(h - dy) * 0.7f - float(dx) * 0.5f;
+                t.set(px + dx, py + dy, ramp == brown ? stone : ramp, lv - (ramp == brown ? 0.f : 2.f));
+            }
+        for (int dx = 0; dx < w; dx++) t.set(px + dx, py + h, ramp, base - 2.5f);
     }
+    for (int k = 0; k < 14; k++) t.set(int(hash(k, 5, seed) * 32), int(hash(k, 6, seed) * 32), ramp, base - 2.f);
     return t;
 }
 
@@ -119,6 +122,37 @@ tex ice_tex(int seed) {
             y += 1;
         }
     }
+    return t;
+}
+
+// Rough rock: lumps around scattered centres (cells of a periodic Voronoi pattern), each
+// lit from the top-left, with dark cracks where lumps meet.
+tex rock_tex(int ramp, float base, int seed) {
+    tex t{};
+    const int n = 7;
+    float px[n], py[n];
+    for (int k = 0; k < n; k++) {
+        px[k] = hash(k, 1, seed) * 32.f;
+        py[k] = hash(k, 2, seed) * 32.f;
+    }
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            float d1 = 1e9f, d2 = 1e9f, vx = 0, vy = 0;
+            for (int k = 0; k < n; k++)
+                for (int oy = -32; oy <= 32; oy += 32)
+                    for (int ox = -32; ox <= 32; ox += 32) {
+                        float dx = float(x) + 0.5f - (px[k] + float(ox)), dy = float(y) + 0.5f - (py[k] + float(oy));
+                        float d = dx * dx + dy * dy;
+                        if (d < d1) { d2 = d1; d1 = d; vx = dx; vy = dy; }
+                        else if (d < d2) d2 = d;
+                    }
+            float edge = std::sqrt(d2) - std::sqrt(d1);
+            float r = std::sqrt(d1) + 0.01f;
+            float lv = base + (-vx - vy) / r * 1.4f * std::fmin(1.f, r / 6.f) + (hash(x, y, seed) - 0.5f) * 0.8f;
+            if (edge < 1.2f) lv = base - 3.f;
+            else if (edge < 2.4f) lv -= 1.2f;
+            t.set(x, y, ramp, lv);
+        }
     return t;
 }
 
@@ -494,8 +528,8 @@ BITMAP* draw_solid(int id) {
             tint(b, -2);
             return b;
         }
-        case 69: return from_tex(stone_tex(cave, 7.f, 69), 0, 0);
-        case 70: return from_tex(stone_tex(cave, 7.f, 69), T, 0);
+        case 69: return from_tex(rock_tex(cave, 7.5f, 69), 0, 0);
+        case 70: return from_tex(rock_tex(cave, 7.5f, 69), T, 0);
         case 71: {
             BITMAP* b = from_tex(earth_tex(sand, 4.f, 71), T, 0);
             for (int x = 0; x < 32; x++) put(b, x, 1, c(sand, 7));
@@ -562,8 +596,8 @@ BITMAP* draw_solid(int id) {
         }
         case 89: return block(gold, 9.f, 5.f, 4, 1.5f, 89);
         case 90: return question();
-        case 91: return from_tex(stone_tex(stone, 4.f, 91), 0, 0);
-        case 92: return from_tex(stone_tex(stone, 4.f, 91), T, 0);
+        case 91: return from_tex(rock_tex(stone, 5.f, 91), 0, 0);
+        case 92: return from_tex(rock_tex(stone, 5.f, 91), T, 0);
         case 93: return from_tex(brick_tex(red, 3.5f, 93), 0, 0);
         case 94: return from_tex(brick_tex(red, 3.5f, 93), T, 0);
         case 95: return cloud_block(false);
