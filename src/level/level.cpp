@@ -64,10 +64,11 @@ void note_error(const std::string& text) {
     level_error[sizeof level_error - 1] = 0;
 }
 
+// Level objects in the datafile; a grabber info object, if the file kept one, is not a level.
 int object_count(const DATAFILE* dat) {
     int n = 0;
     if (dat)
-        while (dat[n].type != DAT_END) ++n;
+        while (dat[n].type != DAT_END && dat[n].type != DAT_ID('i', 'n', 'f', 'o')) ++n;
     return n;
 }
 

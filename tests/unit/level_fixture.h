@@ -1,0 +1,91 @@
+// Helpers of the level tests: small levels in memory, packed files in a private temporary
+// folder, and a snapshot of every piece of game state that loading may touch.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "core/sys.h"
+#include "level/level.h"
+#include "level/levelfile.h"
+
+// A w x h level whose back cell (c, r) holds 1000 + 100 c + r and front cell 5000 + 100 c + r,
+// so any misplaced cell shows.
+inline LEVEL_FILE numbered_level(int w, int h) {
+    LEVEL_FILE lev;
+    lev.width = w;
+    lev.height = h;
+    lev.hero_x = 40;
+    lev.hero_y = 377;
+    lev.camera_x = 64;
+    lev.camera_y = 0;
+    lev.back.resize(size_t(w) * size_t(h));
+    lev.front.resize(size_t(w) * size_t(h));
+    for (int c = 0; c < w; ++c)
+        for (int r = 0; r < h; ++r) {
+            lev.back_at(c, r) = 1000 + 100 * c + r;
+            lev.front_at(c, r) = 5000 + 100 * c + r;
+        }
+    lev.background = 10;
+    lev.music = 3;
+    lev.time = 120;
+    lev.gems_needed = 4;
+    lev.name = "Numbered";
+    return lev;
+}
+
+// Little-endian int32 read and write at a byte offset of unpacked level bytes.
+inline void poke32(std::vector<unsigned char>& b, size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = static_cast<unsigned char>(uint32_t(v) >> (8 * i));
+}
+
+// A folder of its own under /tmp for the packed files of one test program.
+inline std::string level_temp_dir() {
+    static std::string dir;
+    if (dir.empty()) {
+        char name[] = "/tmp/kipo_level_XXXXXX";
+        const char* made = mkdtemp(name);
+        dir = made ? made : "/tmp";
+    }
+    return dir;
+}
+
+inline std::string write_temp_level(const std::vector<unsigned char>& bytes, const std::string& name = "t.lev") {
+    std::string path = level_temp_dir() + "/" + name;
+    EXPECT_TRUE(write_packed_file(path.c_str(), bytes));
+    return path;
+}
+
+// Everything loading may write, as raw bytes, so "unchanged" means byte for byte.
+inline std::vector<unsigned char> state_snapshot() {
+    std::vector<unsigned char> s;
+    auto add = [&](const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        s.insert(s.end(), b, b + n);
+    };
+    add(map, sizeof map);
+    add(mask, sizeof mask);
+    add(&ax, sizeof ax);
+    add(&ay, sizeof ay);
+    add(&player1, sizeof player1);
+    add(&mapc, sizeof mapc);
+    add(enemies, sizeof enemies);
+    add(&numberofenemies, sizeof numberofenemies);
+    add(&background, sizeof background);
+    add(&music, sizeof music);
+    add(the_string, sizeof the_string);
+    add(mapname, sizeof mapname);
+    return s;
+}
+
+// Loads unpacked bytes as a custom level file would be loaded.
+inline int load_bytes(const std::vector<unsigned char>& bytes) {
+    std::string path = write_temp_level(bytes);
+    std::snprintf(mapname, sizeof mapname, "%s", path.c_str());
+    return load_map();
+}
