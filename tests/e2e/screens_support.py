@@ -1,0 +1,237 @@
+"""Helpers for the end-to-end tests of the menu, the screens, the high scores and the saved
+games: key presses the menu sees, the menu marker and the option dots found by pixels, the
+game's packed files unpacked with Allegro's `pack`, and private levels.dat files built from
+fixture sources."""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import harness  # noqa: E402
+from harness import Game, is_black  # noqa: E402,F401
+
+SOURCE_ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
+FIXTURES = os.path.join(HERE, "fixtures_screens")
+
+# The built-in levels in object order (as levels/CMakeLists.txt packs them).
+LEVEL_SOURCES = (["level%02d.txt" % n for n in range(1, 12)] + ["backdrop.txt", "saveroom.txt"] +
+                 ["bonus%d.txt" % n for n in range(1, 7)])
+MENU_BACKDROP, SAVE_ROOM = 11, 12
+
+MAIN_ITEMS, OPTION_ITEMS = 7, 5
+ITEM_X, ITEM_Y0, ITEM_STEP = 250, 90, 35
+
+
+# --- keys ---------------------------------------------------------------------------------
+def press(g, name, hold=0.08, gap=0.08):
+    """One key press long enough for a pass of the menu, which reads held keys."""
+    g.keydown(name)
+    time.sleep(hold)
+    g.keyup(name)
+    time.sleep(gap)
+
+
+def type_text(g, text):
+    for ch in text:
+        press(g, ch, hold=0.05, gap=0.05)
+
+
+# --- pictures -----------------------------------------------------------------------------
+def warm(p):
+    """The marker's yellow, orange and brown; the menu backdrop's sky and hills are cool."""
+    return p[0] - p[2] > 80
+
+
+def white(p):
+    return min(p) > 235
+
+
+def marker_counts(pic, items=MAIN_ITEMS):
+    """Warm pixels where the marker of item k would be: (220, 98 + 35 k), 24 x 16."""
+    return [pic.count(warm, (ITEM_X - 30, ITEM_Y0 + 8 + ITEM_STEP * k, ITEM_X - 6, ITEM_Y0 + 24 + ITEM_STEP * k))
+            for k in range(items)]
+
+
+def marker_at(pic, items=MAIN_ITEMS):
+    """The index of the item the marker points at, or None when no single one is marked."""
+    counts = marker_counts(pic, items)
+    marked = [k for k, c in enumerate(counts) if c >= 60]
+    others = [c for k, c in enumerate(counts) if k not in marked]
+    if len(marked) == 1 and all(c < 10 for c in others):
+        return marked[0]
+    return None
+
+
+def label_pixels(pic, index, x0=ITEM_X, x1=ITEM_X + 240):
+    """White text pixels on the row of item `index`."""
+    y = ITEM_Y0 + ITEM_STEP * index
+    return pic.count(white, (x0, y, x1, y + 26))
+
+
+def dots(pic, row):
+    """Volume dots shown on option row 0 (sound) or 1 (music): filled white ellipses centred
+    at x 350 + 20 i, y 105 / 140, counted from the left while they are there."""
+    cy = ITEM_Y0 + ITEM_STEP * row + 15
+    n = 0
+    for i in range(6):
+        cx = ITEM_X + 100 + 20 * i
+        if pic.fraction(white, (cx - 3, cy - 7, cx + 4, cy + 8)) < 0.8:
+            break
+        n += 1
+    return n
+
+
+def fullscreen_label_on(pic):
+    """Whether the Fullscreen item reads "on" (False: "off"). "off" is one letter longer:
+    only it has text right of x 432, where "on" ends."""
+    y = ITEM_Y0 + ITEM_STEP * 2
+    head = pic.count(white, (ITEM_X, y, 420, y + 26))
+    tail = pic.count(white, (432, y, 475, y + 26))
+    assert head > 300, "no Fullscreen label (%d white pixels)" % head
+    assert tail < 20 or tail > 100, "the Fullscreen label reads neither on nor off (%d)" % tail
+    return tail < 20
+
+
+HEARTS = (90, 0, 200, 36)   # the energy hearts of the status bar
+QUIT_RECT = (290, 240, 450, 270)  # "Quit: Y/N"
+
+
+def red(p):
+    return p[0] > 180 and p[1] < 80 and p[2] < 80
+
+
+def in_play(pic):
+    """A frame of play: the status bar's hearts in full colour (the title fade has no status
+    bar; the pause darkens half of them)."""
+    return pic.count(red, HEARTS) > 600
+
+
+# --- waiting ------------------------------------------------------------------------------
+def wait_marker(g, index, items=MAIN_ITEMS, timeout=8):
+    pic = g.wait_for(lambda p: marker_at(p, items) == index, timeout)
+    return pic
+
+
+def to_menu(g, timeout=30):
+    """Start the game, skip the intro with a key and wait for the main menu with "New game"
+    marked. Returns the menu picture."""
+    g.start()
+    g.find_window()
+    g.focus()
+    deadline = time.time() + timeout
+    last_key = 0
+    while time.time() < deadline:
+        assert g.running(), "the game ended before the menu"
+        assert not g.children("xmessage"), "start-up failed: %r" % g.children("xmessage")[0][1][-1]
+        pic = g.shot()
+        if marker_at(pic) == 0 and label_pixels(pic, 0) > 200:
+            return pic
+        if time.time() - last_key > 0.5:
+            press(g, "space")
+            last_key = time.time()
+        time.sleep(0.05)
+    raise AssertionError("the main menu did not appear")
+
+
+def select(g, index, items=MAIN_ITEMS):
+    """Move the marker with Down to item `index`, checking every step."""
+    pic = g.shot()
+    current = marker_at(pic, items)
+    assert current is not None, "no marker on the menu (%r)" % marker_counts(pic, items)
+    while current != index:
+        press(g, "Down")
+        current = (current + 1) % items
+        assert wait_marker(g, current, items, timeout=3), "the marker did not move down to item %d" % current
+    return g.shot()
+
+
+def wait_play(g, timeout=15):
+    """Wait for a frame of play; returns it, or None."""
+    return g.wait_for(in_play, timeout)
+
+
+def wait_exit_status(g, timeout=15):
+    status = g.wait_exit(timeout)
+    assert status is not None, "the game did not end"
+    return status
+
+
+# --- files --------------------------------------------------------------------------------
+def unpack(path):
+    """The content of one of the game's packed files, through Allegro's `pack u`."""
+    with tempfile.TemporaryDirectory(prefix="kipo-unpack-") as tmp:
+        out = os.path.join(tmp, "out.raw")
+        r = subprocess.run(["pack", "u", path, out], capture_output=True, text=True)
+        assert r.returncode == 0 and os.path.exists(out), "pack u %s failed: %s" % (path, r.stdout + r.stderr)
+        with open(out, "rb") as f:
+            return f.read()
+
+
+def settings(path):
+    raw = unpack(path)
+    assert len(raw) == 24, "game.ini holds %d bytes unpacked" % len(raw)
+    return struct.unpack("<6i", raw)
+
+
+def highscores(path):
+    """(name, x, y, points, level) of the seven rows of hisc.dat."""
+    raw = unpack(path)
+    assert len(raw) == 672, "hisc.dat holds %d bytes unpacked" % len(raw)
+    rows = []
+    for i in range(7):
+        row = raw[96 * i:96 * (i + 1)]
+        name = row[:80].split(b"\0", 1)[0].decode("latin-1")
+        rows.append((name,) + struct.unpack("<4i", row[80:96]))
+    return rows
+
+
+def saves(path):
+    """(used, energy, lives, score, level) of the five records of save.dat, and its tail."""
+    raw = unpack(path)
+    assert len(raw) == 144, "save.dat holds %d bytes unpacked" % len(raw)
+    return [struct.unpack("<hhiii", raw[16 * i:16 * (i + 1)]) for i in range(5)], raw[80:]
+
+
+def levels_dat(game_dir, replace):
+    """A levels.dat of the 19 built-in level sources with some objects replaced by fixtures:
+    `replace` maps an object number to a file name under fixtures_screens/."""
+    tool = os.path.join(game_dir, "kipolevel")
+    with tempfile.TemporaryDirectory(prefix="kipo-levels-") as tmp:
+        lev_files = []
+        for i, name in enumerate(LEVEL_SOURCES):
+            src = os.path.join(FIXTURES, replace[i]) if i in replace else os.path.join(SOURCE_ROOT, "levels", name)
+            out = os.path.join(tmp, "%02d.lev" % i)  # numbered names keep the object order
+            r = subprocess.run([tool, "compile", src, out], capture_output=True, text=True)
+            assert r.returncode == 0, "kipolevel compile %s: %s" % (src, r.stdout + r.stderr)
+            lev_files.append(out)
+        dat = os.path.join(tmp, "levels.dat")
+        r = subprocess.run(["dat", "-a", "-n0", "-s1", "-t", "DATA", dat] + lev_files, capture_output=True,
+                           text=True)
+        assert r.returncode == 0 and os.path.exists(dat), "dat failed: %s" % (r.stdout + r.stderr)
+        with open(dat, "rb") as f:
+            return f.read()
+
+
+def game_files(game_dir, replace=None, extra=None):
+    """Game() arguments for a run with a private levels.dat (and other files of the folder)."""
+    files = dict(extra or {})
+    kw = {}
+    if replace:
+        files["data/levels.dat"] = levels_dat(game_dir, replace)
+        kw["remove_data"] = ["levels.dat"]
+    kw["files"] = files
+    return kw
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def copy_out(g, name, dest_dir):
+    shutil.copy(os.path.join(g.folder, name), os.path.join(dest_dir, name))
