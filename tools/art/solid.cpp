@@ -287,6 +287,7 @@ BITMAP* spring() {
     rectfill(m, 0, 0, 31, 31, 0);
     rectfill(m, 3, 2, 28, 6, 2);
     bevel(b, m, 2, gold, 8.f, 5.f, 2);
+    destroy_bitmap(m);
     outline(b);
     return b;
 }
@@ -318,6 +319,7 @@ BITMAP* metal(int kind) {  // 0 plate, 1 riveted, 2 top with a warning stripe
     BITMAP* m = canvas(32, 32);
     rectfill(m, 0, 0, 31, 31, 1);
     bevel(b, m, 1, stone, 8.5f, 4.f, 3, false);
+    destroy_bitmap(m);
     for (int y = 3; y < 29; y++)
         for (int x = 3; x < 29; x++) {
             float lv = 8.f + 2.f * std::sin(float(x + y) * 0.25f) * 0.5f + (hash(x, y, 3) - 0.5f) * 0.6f;
