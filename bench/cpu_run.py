@@ -1,6 +1,7 @@
 """Runs the game (a KIPO_TICK_LOG build) under Xvfb in play of level 1 for a while and reports
 the CPU share of its process and the tick rate it kept. Used by bench/cpu.sh."""
 import os
+import subprocess
 import sys
 import time
 
@@ -25,8 +26,11 @@ def tick_lines(path):
 
 def main():
     harness.skip_unless_tools()
-    game_dir, seconds = sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
-    with Game(game_dir) as g:
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    flags = [a for a in sys.argv[1:] if a.startswith("--")]
+    game_dir, seconds = args[0], float(args[1]) if len(args) > 1 else 60.0
+    perf = next((f.split("=", 1)[1] for f in flags if f.startswith("--perf=")), None)
+    with Game(game_dir, sound="--no-sound" not in flags) as g:
         g.start()
         g.find_window()
         g.focus()
@@ -49,7 +53,11 @@ def main():
         time.sleep(2)  # past the title fade
         start_lines = len(tick_lines(log))
         cpu0, wall0 = g.cpu_seconds(), time.time()
-        time.sleep(seconds)
+        if perf:  # where the time goes: perf report -i FILE
+            subprocess.run(["perf", "record", "-g", "-o", perf, "-p", str(g.game.pid), "--", "sleep",
+                            str(seconds)], capture_output=True)
+        else:
+            time.sleep(seconds)
         cpu1, wall1 = g.cpu_seconds(), time.time()
         lines = tick_lines(log)[start_lines:]
         if not g.running():
@@ -62,7 +70,7 @@ def main():
         print("cpu: %.2f %% of one core (game process, all its threads)" % (100.0 * (cpu1 - cpu0) / (wall1 - wall0)))
         print("ticks run: %.2f per second (%+.2f %% of 200)" % ((r1 - r0) / span, ((r1 - r0) / span / 200 - 1) * 100))
         print("timer ticks: %.2f per second (%+.2f %% of 200)" % ((t1 - t0) / span, ((t1 - t0) / span / 200 - 1) * 100))
-        print("ticks behind the timer at the end: %d" % (t1 - r1))
+        print("ticks the loop fell behind the timer meanwhile: %d" % ((t1 - r1) - (t0 - r0)))
 
 
 if __name__ == "__main__":

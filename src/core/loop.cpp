@@ -45,6 +45,7 @@ void log_tick() {
 
 void cycle_counter() {
     cycles.fetch_add(1);
+    sys_wake();
     TICK_LOG_TIMER();
 }
 END_OF_FUNCTION(cycle_counter)
@@ -164,7 +165,7 @@ void game_loop() {
                 draw_frame();
                 blit_to_screen();
             }
-            sys_idle();
+            sys_wait_tick();
         }
         game_tick(scroll);
         cycles -= 1;

@@ -2,8 +2,11 @@
 // (headless mode), so that tests drive the very code the game runs.
 #include "core/sys.h"
 #include "core/loop.h"
+#include <semaphore.h>
+
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,13 +30,16 @@ long virtual_ms = 0;      // whole milliseconds of virtual time
 int ms_into_tick = 0;     // 0..4: virtual ms since the last 5 ms step
 long virtual_ticks = 0;   // 5 ms steps run
 
-// Real state: frames due, raised 60 times a second by a timer of our own.
+// Real state: frames are paced by the tick timer itself, 3 frames every 10 ticks (60 a
+// second), so no timer of its own has to wake the process.
 std::atomic<int> frames_due{1};
+std::atomic<long> wakes{0};
 bool frame_clock_running = false;
 std::atomic<bool> focus_lost{false};
 
-void frame_tick() { frames_due.store(1); }
-END_OF_FUNCTION(frame_tick)
+// Posted by the tick timer, waited on by the frame loop.
+sem_t tick_sem;
+std::atomic<bool> tick_sem_ready{false};
 
 void on_switch_out() { focus_lost.store(true); }
 END_OF_FUNCTION(on_switch_out)
@@ -83,6 +89,36 @@ void sys_idle() {
     rest(1);
 }
 
+void sys_wake() {
+    const long n = wakes.fetch_add(1) + 1;
+    if (n * 3 / 10 != (n - 1) * 3 / 10) frames_due.store(1);
+    if (!tick_sem_ready.load()) return;
+    int pending = 0;
+    sem_getvalue(&tick_sem, &pending);
+    if (pending < 4) sem_post(&tick_sem);  // async-signal-safe, never blocks
+}
+
+void sys_wait_tick() {
+    if (sysmode == sys_mode::headless) {
+        sys_idle();
+        return;
+    }
+    if (!tick_sem_ready.load()) {
+        rest(1);
+        return;
+    }
+    // A missed wake costs at most this long; the clock only bounds the sleep.
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += 6 * 1000 * 1000;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (sem_timedwait(&tick_sem, &until) != 0 && errno == EINTR) {
+    }
+}
+
 void sys_rest(int ms) {
     if (ms <= 0) return;
     if (sysmode == sys_mode::headless) {
@@ -106,9 +142,8 @@ bool sys_frame_due() {
 
 void sys_start_frame_clock() {
     if (sysmode == sys_mode::headless || frame_clock_running) return;
-    LOCK_FUNCTION(frame_tick);
-    LOCK_VARIABLE(frames_due);
-    frame_clock_running = install_int_ex(frame_tick, BPS_TO_TIMER(60)) == 0;
+    frame_clock_running = true;
+    if (!tick_sem_ready.load() && sem_init(&tick_sem, 0, 0) == 0) tick_sem_ready.store(true);
 }
 
 void sys_watch_focus() {

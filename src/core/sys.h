@@ -56,8 +56,8 @@ extern char sys_last_message[256];
 int sys_file_select(const char* title, char* path, const char* ext, int size);
 extern const char* sys_file_select_answer;
 
-// Real mode: frames are paced by a 60-a-second counter of the platform edge; install_timers
-// starts it together with the game's two timers.
+// Real mode: frames are paced by the tick timer (sys_wake counts its ticks: 3 frames every 10
+// ticks, 60 a second); install_timers starts this together with the game's two timers.
 void sys_start_frame_clock();
 
 // Losing the window's focus during play pauses the game. The platform's switch-out callback
@@ -65,6 +65,13 @@ void sys_start_frame_clock();
 void sys_watch_focus();        // real mode: keep running in the background and watch the focus
 bool sys_take_focus_lost();    // whether the focus was lost since the last call; clears the flag
 void sys_simulate_focus_lost(); // tests: as if the window had lost its focus
+
+// The frame loop's wait while no tick is due. Real mode sleeps until the tick timer wakes it
+// (sys_wake) or a few milliseconds pass, so that play does not wake the processor a thousand
+// times a second; headless mode advances virtual time to the next 5 ms, as sys_idle does.
+void sys_wait_tick();
+// Called by the tick timer's callback: wakes sys_wait_tick. Never blocks.
+void sys_wake();
 
 // Headless: milliseconds of virtual time since sys_init_headless.
 long sys_virtual_ms();
