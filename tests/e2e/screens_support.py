@@ -88,12 +88,12 @@ def dots(pic, row):
 
 def fullscreen_label_on(pic):
     """Whether the Fullscreen item reads "on" (False: "off"). "off" is one letter longer:
-    only it has text right of x 432, where "on" ends."""
+    only it has text right of x 431, where "on" ends (measured: 0 and 92 pixels)."""
     y = ITEM_Y0 + ITEM_STEP * 2
     head = pic.count(white, (ITEM_X, y, 420, y + 26))
     tail = pic.count(white, (432, y, 475, y + 26))
     assert head > 300, "no Fullscreen label (%d white pixels)" % head
-    assert tail < 20 or tail > 100, "the Fullscreen label reads neither on nor off (%d)" % tail
+    assert tail < 20 or tail > 60, "the Fullscreen label reads neither on nor off (%d)" % tail
     return tail < 20
 
 

@@ -1,0 +1,87 @@
+"""Screens reached from the menu's New game: PrtScr writes numbered 640 x 480 256-colour
+bitmaps of the frame, P darkens the frame in a one-pixel checkerboard under "Game Pause"
+until any key, and play goes on afterwards."""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import Picture, is_black, near  # noqa: E402
+from screens_support import Game, in_play, press, to_menu, wait_play, white  # noqa: E402
+
+PAUSE_TEXT = (230, 240, 420, 270)
+
+
+def parity_black(pic, parity):
+    """Fraction of black pixels among those with (x + y) % 2 == parity."""
+    black = total = 0
+    for y in range(0, pic.h, 3):
+        for x in range((y + parity) % 2, pic.w, 2):
+            total += 1
+            black += is_black(pic.pixel(x, y))
+    return black / total
+
+
+def identify(path):
+    return subprocess.run(["identify", path], capture_output=True, text=True).stdout, \
+        subprocess.run(["identify", "-format", "%m %w %h %r", path], capture_output=True, text=True).stdout
+
+
+def bmp_picture(path):
+    ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    return Picture(ppm)
+
+
+def screenshots_in_play(game_dir):
+    # A picture left by an earlier run is overwritten: numbering starts at 0 in every run.
+    with Game(game_dir, sound=False, files={"scr_0.bmp": b"an old picture"}) as g:
+        to_menu(g)
+        press(g, "Return")
+        frame = wait_play(g)
+        assert frame, "New game did not reach play"
+        press(g, "Print")
+        shot = os.path.join(g.folder, "scr_0.bmp")
+        deadline = time.time() + 5
+        while time.time() < deadline and os.path.getsize(shot) < 300000:
+            time.sleep(0.1)
+        time.sleep(0.3)
+        plain, fields = identify(shot)
+        assert fields.split()[1:4] == ["640", "480", "PseudoClass"] and fields.startswith("BMP"), "identify: %r" % fields
+        assert " 640x480 " in plain and " 256c " in plain, "identify: %r" % plain
+        # The file holds the frame of play, not some other picture.
+        saved = bmp_picture(shot)
+        same = sum(1 for a, b in zip(saved.pixels(0, 0, 640, 480), frame.pixels(0, 0, 640, 480)) if near(a, b, 6))
+        assert same > 0.8 * 640 * 480, "the screenshot differs from the frame (%d pixels alike)" % same
+        press(g, "Print")
+        second = os.path.join(g.folder, "scr_1.bmp")
+        deadline = time.time() + 5
+        while time.time() < deadline and not (os.path.exists(second) and os.path.getsize(second) >= 300000):
+            time.sleep(0.1)
+        assert os.path.exists(second), "a second PrtScr wrote no scr_1.bmp"
+        assert not os.path.exists(os.path.join(g.folder, "scr_2.bmp")), "one press wrote two pictures"
+        assert g.running() and in_play(g.shot()), "play did not go on after the screenshots"
+
+
+def pause_darkens_until_a_key(game_dir):
+    with Game(game_dir, sound=False) as g:
+        to_menu(g)
+        press(g, "Return")
+        frame = wait_play(g)
+        assert frame, "New game did not reach play"
+        assert parity_black(frame, 0) < 0.2, "the level frame is already dark"
+        press(g, "p")
+        pic = g.wait_for(lambda p: parity_black(p, 0) > 0.97, 3)
+        assert pic, "P did not black out every other pixel"
+        assert parity_black(pic, 1) < 0.3, "the pause blacked out more than the checkerboard"
+        assert pic.count(white, PAUSE_TEXT) > 300, "no \"Game Pause\" text"
+        time.sleep(1.0)
+        assert parity_black(g.shot(), 0) > 0.97, "the pause ended without a key"
+        press(g, "space")
+        assert g.wait_for(lambda p: in_play(p) and parity_black(p, 0) < 0.2, 3), "a key did not resume play"
+
+
+if __name__ == "__main__":
+    harness.main([("screenshots_in_play", screenshots_in_play),
+                  ("pause_darkens_until_a_key", pause_darkens_until_a_key)])
