@@ -1,0 +1,70 @@
+"""A game window that loses its focus during play pauses as P does: the picture is darkened
+with a checkerboard and play waits for a key."""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import Game, is_black  # noqa: E402
+from test_start import menu_shown  # noqa: E402
+
+
+def checkerboard_share(pic, rect=(0, 60, 640, 480)):
+    """Share of the even squares (x + y even) that are black while their odd neighbours are not."""
+    x0, y0, x1, y1 = rect
+    hits = total = 0
+    for y in range(y0, y1, 7):
+        for x in range(x0 + (y & 1), x1 - 1, 14):  # x + y even
+            if is_black(pic.pixel(x + 1, y)):
+                continue
+            total += 1
+            hits += is_black(pic.pixel(x, y))
+    return hits / max(1, total)
+
+
+def root_window(g):
+    out = subprocess.run(["xwininfo", "-root"], env=g.env, capture_output=True, text=True).stdout
+    return out.split("Window id:", 1)[1].split()[0]
+
+
+def lost_focus_pauses_play(game_dir):
+    with Game(game_dir, sound=False) as g:
+        g.start()
+        g.find_window()
+        g.focus()
+        deadline = time.time() + 60
+        while time.time() < deadline and g.running():
+            pic = g.shot()
+            if menu_shown(pic):
+                g.key("Return")
+                break
+            g.key("space")
+        time.sleep(3)  # title fade, then play
+        before = g.shot()
+        assert checkerboard_share(before) < 0.2, "play looks paused before the focus went"
+
+        subprocess.run(["xdotool", "windowfocus", root_window(g)], env=g.env, check=True)
+        paused = g.wait_for(lambda p: checkerboard_share(p) > 0.9, timeout=5)
+        assert paused is not None, "losing the focus did not pause play"
+        time.sleep(1.0)
+        still = g.shot()
+        assert checkerboard_share(still) > 0.9, "the pause ended without a key"
+
+        # Back in the window a key ends the pause. Allegro's X11 keyboard can miss the first
+        # press right after the focus returns, as a player's click into the window would.
+        g.focus()
+        time.sleep(0.3)
+        resumed = None
+        for _ in range(3):
+            g.key("space")
+            resumed = g.wait_for(lambda p: checkerboard_share(p) < 0.2, timeout=1.5)
+            if resumed is not None:
+                break
+        assert resumed is not None, "a key did not end the pause"
+        assert g.running()
+
+
+if __name__ == "__main__":
+    harness.main([("lost_focus_pauses_play", lost_focus_pauses_play)])
