@@ -247,3 +247,35 @@ TEST(spine_focus, lost_focus_pauses_at_the_next_tick_until_a_key) {
     EXPECT_EQ(run_tick(), tick_end::none);
     EXPECT_EQ(sys_virtual_ms(), later) << "one loss of focus, one pause";
 }
+
+TEST(spine_start, program_start_values_begin_a_life_with_three_lives) {
+    spine_level();
+    player1.energy = -4;
+    player1.invincible = 1;
+    player1.max_jump = 111;
+    player1.fall_speed = 0;
+    player1.lives = 0;
+    player1.frame = 17;
+    player1.score = 1234;
+    cycles = 9;
+    start_values();
+    EXPECT_EQ(player1.energy, 3);
+    EXPECT_EQ(player1.invincible, 0);
+    EXPECT_EQ(player1.frame, 1);
+    EXPECT_EQ(cycles, 0);
+    EXPECT_EQ(player1.max_jump, 75);
+    EXPECT_EQ(player1.fall_speed, 2);
+    EXPECT_EQ(player1.lives, 3);
+    EXPECT_EQ(player1.score, 1234) << "start values leave the rest alone";
+}
+
+TEST(spine_start, game_over_ends_the_process_with_status_zero) {
+    ASSERT_EQ(init_headless(), 0) << sys_last_message;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            init_headless();
+            game_over();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
