@@ -27,9 +27,9 @@ struct datafile {
     }
 };
 
-[[maybe_unused]] RGB* game_palette(const datafile& def) { return static_cast<RGB*>(def.d[6].dat); }
+RGB* game_palette(const datafile& def) { return static_cast<RGB*>(def.d[6].dat); }
 
-[[maybe_unused]] int luma(const RGB& c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 25; }  // 0..250 from 6-bit
+int luma(const RGB& c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 25; }  // 0..250 from 6-bit
 
 }  // namespace
 
@@ -79,4 +79,123 @@ TEST(art_data, def_holds_pictures_font_palette_and_backdrops_in_order) {
         EXPECT_EQ(b->w, 640) << n;
         EXPECT_EQ(b->h, 480) << n;
     }
+}
+
+TEST(art_data, palette_has_black_at_0_and_the_colours_the_game_asks_for) {
+    datafile d("data/def.dat");
+    ASSERT_NE(d.d, nullptr);
+    RGB* pal = game_palette(d);
+    EXPECT_EQ(pal[0].r, 0);
+    EXPECT_EQ(pal[0].g, 0);
+    EXPECT_EQ(pal[0].b, 0);
+    set_palette(pal);
+    int w = makecol(255, 255, 255), m = makecol(255, 0, 255);
+    EXPECT_EQ(pal[w].r, 63);
+    EXPECT_EQ(pal[w].g, 63);
+    EXPECT_EQ(pal[w].b, 63);
+    EXPECT_EQ(pal[m].r, 63);
+    EXPECT_EQ(pal[m].g, 0);
+    EXPECT_EQ(pal[m].b, 63);
+    // The level title (raw index 170) and the intro texts (raw index 200) must stand out.
+    EXPECT_GT(luma(pal[170]), 150);
+    EXPECT_GT(luma(pal[200]), 180);
+}
+
+// A backdrop repeats every 640 pixels: across the seam (column 639 next to column 0) the
+// picture changes no more than between ordinary neighbouring columns. Columns are compared
+// in 4 x 4 blocks, the period of the ordered dither, so the dither pattern does not count.
+TEST(art_data, backdrops_wrap_without_a_seam) {
+    datafile d("data/def.dat");
+    ASSERT_NE(d.d, nullptr);
+    RGB* pal = game_palette(d);
+    for (int n = 9; n < 12; n++) {
+        auto* b = static_cast<BITMAP*>(d.d[n].dat);
+        ASSERT_EQ(b->w, 640);
+        auto block = [&](int x0, int y0) {
+            int t = 0;
+            for (int y = y0; y < y0 + 4; y++)
+                for (int x = x0; x < x0 + 4; x++) t += luma(pal[b->line[y][(x + 640) % 640]]);
+            return t;
+        };
+        // difference between the 4 columns left of x and the 4 columns from x on
+        auto step = [&](int x) {
+            long e = 0;
+            for (int y = 0; y + 4 <= b->h; y += 4) e += std::abs(block(x - 4, y) - block(x, y));
+            return e;
+        };
+        std::vector<long> steps;
+        for (int x = 4; x <= 636; x++) steps.push_back(step(x));
+        std::sort(steps.begin(), steps.end());
+        long typical = steps[steps.size() / 2];
+        EXPECT_LE(step(640), typical * 2) << "backdrop " << n;  // the seam: columns 636..639 | 0..3
+    }
+}
+
+TEST(art_data, font_draws_every_printable_character_in_the_colour_asked) {
+    datafile d("data/def.dat");
+    ASSERT_NE(d.d, nullptr);
+    FONT* f = static_cast<FONT*>(d.d[4].dat);
+    EXPECT_TRUE(is_mono_font(f));
+    EXPECT_GE(text_height(f), 14);
+    EXPECT_LE(text_height(f), 22);
+    BITMAP* b = create_bitmap_ex(8, 64, 64);
+    for (int ch = 32; ch <= 126; ch++) {
+        char s[2] = {char(ch), 0};
+        EXPECT_GT(text_length(f, s), 0) << ch;
+        clear_to_color(b, 0);
+        textout_ex(b, f, s, 4, 4, 15, -1);
+        int lit = 0, other = 0;
+        for (int y = 0; y < 64; y++)
+            for (int x = 0; x < 64; x++) {
+                if (b->line[y][x] == 15) lit++;
+                else if (b->line[y][x] != 0) other++;
+            }
+        if (ch == ' ') EXPECT_EQ(lit, 0);
+        else EXPECT_GT(lit, 3) << "character " << ch;
+        EXPECT_EQ(other, 0) << "character " << ch;
+    }
+    destroy_bitmap(b);
+}
+
+namespace {
+int opaque_in_rows(RLE_SPRITE* s, int y0, int y1) {
+    BITMAP* b = create_bitmap_ex(8, s->w, s->h);
+    clear_to_color(b, 0);
+    draw_rle_sprite(b, s, 0, 0);
+    int n = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = 0; x < s->w; x++) n += b->line[y][x] != 0;
+    destroy_bitmap(b);
+    return n;
+}
+}  // namespace
+
+// The classes show in the pictures: closed colour blocks and fill tiles are solid squares,
+// open blocks are mostly see-through, one-way ledges sit in the top part of the cell.
+TEST(art_data, tile_pictures_follow_their_classes) {
+    datafile t("data/tiles.dat");
+    ASSERT_NE(t.d, nullptr);
+    auto rle = [&](int id) { return static_cast<RLE_SPRITE*>(t.d[id].dat); };
+    for (int id : {5, 17, 29, 41, 53, 97, 98, 99}) EXPECT_EQ(opaque_in_rows(rle(id), 0, 32), 32 * 32) << id;
+    for (int id : {184, 185, 186}) EXPECT_LT(opaque_in_rows(rle(id), 0, 32), 32 * 32 / 3) << id;
+    for (int id = 187; id <= 202; id++) {
+        EXPECT_GT(opaque_in_rows(rle(id), 0, 4), 0) << id;
+        EXPECT_EQ(opaque_in_rows(rle(id), 18, 32), 0) << id;
+    }
+    // every item looks different from every other item
+    for (int a = 205; a <= 223; a++)
+        for (int b = a + 1; b <= 223; b++) {
+            BITMAP* pa = create_bitmap_ex(8, 32, 32);
+            BITMAP* pb = create_bitmap_ex(8, 32, 32);
+            clear_to_color(pa, 0);
+            clear_to_color(pb, 0);
+            draw_rle_sprite(pa, rle(a), 0, 0);
+            draw_rle_sprite(pb, rle(b), 0, 0);
+            int diff = 0;
+            for (int y = 0; y < 32; y++)
+                for (int x = 0; x < 32; x++) diff += pa->line[y][x] != pb->line[y][x];
+            EXPECT_GT(diff, 100) << a << " vs " << b;
+            destroy_bitmap(pa);
+            destroy_bitmap(pb);
+        }
 }

@@ -45,11 +45,11 @@ BITMAP* hero(int pose) {
         limb(b, 18.f, 28.f, 22.f, 35.f, 2.6f, blue, 7.f);  // front leg
         boot(b, 27.f, 39.f);
     } else {
-        limb(b, 15.f, 28.f, 13.f, 35.f, 2.6f, blue, 5.f);
-        boot(b, 18.f, 39.f);
-        limb(b, 18.f, 28.f, 23.f, 31.f, 2.6f, blue, 7.f);  // knee raised forward
-        limb(b, 23.f, 31.f, 21.f, 35.f, 2.4f, blue, 7.f);
-        boot(b, 27.f, 37.f);
+        limb(b, 14.f, 28.f, 14.f, 35.f, 2.6f, blue, 5.f);
+        boot(b, 19.f, 39.f);
+        limb(b, 18.f, 28.f, 24.f, 30.f, 2.6f, blue, 7.f);  // knee raised forward
+        limb(b, 24.f, 30.f, 23.f, 33.f, 2.4f, blue, 7.f);
+        boot(b, 29.f, 36.f);
     }
     // back arm
     float swing = pose == 0 ? 1.f : -1.f;
@@ -58,8 +58,10 @@ BITMAP* hero(int pose) {
     // body: a red jacket over a round belly, a gold belt
     sphere(b, 16.f, 24.f, 7.f, 6.5f, red, 8.f, 3.5f, false);
     for (int x = 9; x < 24; x++)
-        for (int y = 27; y < 29; y++)
-            if (get(b, x, y)) put(b, x, y, c(gold, y == 27 ? 9 : 6));
+        for (int y = 27; y < 29; y++) {
+            float dx = (float(x) + 0.5f - 16.f) / 7.f, dy = (float(y) + 0.5f - 24.f) / 6.5f;
+            if (dx * dx + dy * dy < 1.f) put(b, x, y, c(gold, y == 27 ? 9 : 6));
+        }
     put(b, 19, 27, c(gold, 13));
     // head: a big round face under a blue cap with its brim forward
     sphere(b, 16.5f, 11.f, 9.5f, 9.f, skin, 9.f, 3.5f, false);

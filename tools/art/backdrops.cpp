@@ -50,9 +50,11 @@ BITMAP* hills() {
                 col = dith(haze, 11.5f - t * 1.5f, x, y);
             } else {
                 // sky: light at the horizon, with soft drifting clouds
-                float lv = 3.5f + float(y) / 250.f * 9.f;
-                float cl = fractal(float(x), float(y) * 2.2f, 64, 4, 3) - 0.52f - float(std::abs(y - 110)) / 500.f;
-                if (cl > 0.f) lv += std::fmin(cl * 22.f, 4.f);
+                // (kept dark at the top, where the status bar prints in white)
+                float lv = 2.5f + float(y) / 250.f * 9.5f;
+                float cl = fractal(float(x), float(y) * 2.2f, 64, 4, 3) - 0.5f - float(std::abs(y - 140)) / 300.f;
+                if (y < 70) cl -= float(70 - y) / 60.f;
+                if (cl > 0.f) lv += std::fmin(cl * 20.f, 3.5f);
                 col = dith(sky, lv, x, y);
             }
             put(b, x, y, col);

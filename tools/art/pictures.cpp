@@ -76,31 +76,43 @@ BITMAP* save_sign() {
     return b;
 }
 
-// Chunky bevelled capitals for the logo.
+// The logo: the name in thick gold strokes (capsules along a few segments per letter), lit
+// and outlined like every other picture, over a dark drop shadow.
 BITMAP* logo() {
-    static const char* letters[4][7] = {
-        {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"},
-        {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"},
-        {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."},
-        {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}};
-    const int cell = 9, W = 4 * 5 * cell + 3 * 12 + 16, H = 7 * cell + 16;
+    struct seg { float x0, y0, x1, y1; };
+    const std::vector<std::vector<seg>> letters = {
+        {{0, 0, 0, 7}, {0, 4.2f, 4.2f, 0}, {1.6f, 2.9f, 4.4f, 7}},                                          // K
+        {{2.2f, 0, 2.2f, 7}, {0.4f, 0, 4, 0}, {0.4f, 7, 4, 7}},                                              // I
+        {{0, 0, 0, 7}, {0, 0, 3.2f, 0}, {3.2f, 0, 4.3f, 1.1f}, {4.3f, 1.1f, 4.3f, 2.5f}, {4.3f, 2.5f, 3.2f, 3.6f}, {3.2f, 3.6f, 0, 3.6f}},  // P
+        {{1.1f, 0, 3.3f, 0}, {3.3f, 0, 4.4f, 1.1f}, {4.4f, 1.1f, 4.4f, 5.9f}, {4.4f, 5.9f, 3.3f, 7}, {3.3f, 7, 1.1f, 7},
+         {1.1f, 7, 0, 5.9f}, {0, 5.9f, 0, 1.1f}, {0, 1.1f, 1.1f, 0}}};                                      // O
+    const float u = 9.f, half = 6.f;
+    const int W = 4 * int(6.2f * u) + 24, H = int(7.f * u) + 2 * int(half) + 14;
     BITMAP* b = canvas(W, H);
     BITMAP* m = canvas(W, H);
-    for (int l = 0; l < 4; l++)
-        for (int y = 0; y < 7; y++)
-            for (int x = 0; x < 5; x++)
-                if (letters[l][y][x] == '#') {
-                    int px = 8 + l * (5 * cell + 12) + x * cell, py = 6 + y * cell;
-                    rectfill(m, px, py, px + cell - 1, py + cell - 1, 1);
+    for (size_t l = 0; l < letters.size(); l++)
+        for (const seg& sg : letters[l]) {
+            float ox = 12.f + half + float(l) * 6.2f * u, oy = 4.f + half;
+            float x0 = ox + sg.x0 * u, y0 = oy + sg.y0 * u, x1 = ox + sg.x1 * u, y1 = oy + sg.y1 * u;
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++) {
+                    float px = float(x) + 0.5f, py = float(y) + 0.5f, dx = x1 - x0, dy = y1 - y0;
+                    float t = std::fmax(0.f, std::fmin(1.f, ((px - x0) * dx + (py - y0) * dy) / (dx * dx + dy * dy + 1e-6f)));
+                    float qx = x0 + dx * t - px, qy = y0 + dy * t - py;
+                    if (qx * qx + qy * qy <= half * half) put(m, x, y, 1);
                 }
-    // a drop shadow, then the gold letters over it
+        }
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
             if (get(m, x - 3, y - 3) && !get(m, x, y)) put(b, x, y, c(night, 2));
-    bevel(b, m, 1, gold, 9.f, 5.f, 4, false);
+    bevel(b, m, 1, gold, 8.5f, 5.f, 5, false);
+    // a warm gradient from the top down
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
-            if (get(m, x, y) && (y % cell) == 2 && hash(x, y, 1) > 0.6f) put(b, x, y, c(gold, 13));
+            if (get(m, x, y)) {
+                int p = get(b, x, y);
+                put(b, x, y, c(gold, level_of(p) + (y < H / 3 ? 1 : (y > 2 * H / 3 ? -1 : 0))));
+            }
     outline(b);
     destroy_bitmap(m);
     return b;

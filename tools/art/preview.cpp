@@ -79,8 +79,38 @@ void compose(BITMAP* out, const int (*m)[20], int backdrop) {
 
 }  // namespace
 
+// The status bar as the game lays it out, and a level title, to judge the font over the scene.
+void overlay(BITMAP* out, FONT* f, int s) {
+    auto icon = [&](int id, int x, int y) {
+        BITMAP* t = draw_tile(id);
+        draw_sprite(out, t, x, y);
+        destroy_bitmap(t);
+    };
+    icon(205, 10, 5);
+    textout_ex(out, f, "3", 42, 5, white, -1);
+    for (int i = 1; i <= 3; i++) icon(210, 60 + 32 * i, 5);
+    icon(207, 200, 5);
+    textout_ex(out, f, "12850", 310, 5, white, -1);
+    BITMAP* st = draw_def(3);
+    draw_sprite(out, st, 420, 5);
+    destroy_bitmap(st);
+    textout_ex(out, f, "4/10", 460, 5, white, -1);
+    textout_ex(out, f, "187", 590, 5, white, -1);
+    icon(209, 10, 40);
+    textout_ex(out, f, "2", 46, 40, white, -1);
+    icon(216, 70, 40);
+    icon(211, 90, 40);
+    icon(206, 110, 40);
+    const char* names[3] = {"*!* Green Hills *!*", "*!* Deep Caves *!*", "*!* Castle Night *!*"};
+    textout_centre_ex(out, f, names[s], 320, 140, title, -1);
+    textout_centre_ex(out, f, "The quick brown fox jumps over 13 lazy dogs!", 320, 200, story, -1);
+    textout_centre_ex(out, f, "abcdefghijklmnopqrstuvwxyz 0123456789 ?()[]{}<>", 320, 222, white, -1);
+}
+
 void write_previews(const std::string& folder, const RGB* pal) {
     BITMAP* out = create_bitmap_ex(8, 640, 480);
+    BITMAP* sheet = draw_font_sheet();
+    FONT* f = grab_font_from_bitmap(sheet);
     const int (*scenes[3])[20] = {hills_map, cave_map, night_map};
     for (int s = 0; s < 3; s++) {
         compose(out, scenes[s], 9 + s);
@@ -95,8 +125,11 @@ void write_previews(const std::string& folder, const RGB* pal) {
             draw_sprite(out, a, p[2], p[3] - a->h);
             destroy_bitmap(a);
         }
+        if (f) overlay(out, f, s);
         save_bitmap((folder + "/scene" + std::to_string(s) + ".bmp").c_str(), out, pal);
     }
+    if (f) destroy_font(f);
+    destroy_bitmap(sheet);
     destroy_bitmap(out);
 }
 

@@ -292,9 +292,9 @@ BITMAP* fence(bool post) {
 BITMAP* lamp(bool top) {
     BITMAP* b = canvas(32, 32);
     if (!top) {
-        rectfill(b, 14, 0, 17, 31, c(night, 5));
-        vline(b, 14, 0, 31, c(night, 9));
-        rectfill(b, 11, 27, 20, 31, c(night, 4));
+        rectfill(b, 14, 0, 17, 31, c(stone, 5));
+        vline(b, 14, 0, 31, c(stone, 9));
+        rectfill(b, 11, 27, 20, 31, c(stone, 4));
     } else {
         // soft light halo (sparse pixels, so it stays see-through)
         for (int y = 0; y < 32; y++)
@@ -302,11 +302,11 @@ BITMAP* lamp(bool top) {
                 float d = std::hypot(float(x) - 16.f, float(y) - 12.f);
                 if (d < 15.f && d > 7.f && bayer(x, y) < 0.35f * (1.f - d / 15.f) * 2.f) put(b, x, y, c(gold, 12));
             }
-        rectfill(b, 14, 24, 17, 31, c(night, 5));
+        rectfill(b, 14, 24, 17, 31, c(stone, 5));
         poly(b, {10, 8, 22, 8, 20, 20, 12, 20}, c(gold, 13));
         rectfill(b, 13, 10, 18, 18, c(gold, 15));
-        poly(b, {9, 8, 16, 3, 23, 8}, c(night, 6));
-        hline(b, 11, 21, 20, c(night, 6));
+        poly(b, {9, 8, 16, 3, 23, 8}, c(stone, 6));
+        hline(b, 11, 21, 20, c(stone, 6));
     }
     soft_outline(b, 3);
     return b;
