@@ -21,38 +21,50 @@ float wrapdx(int x, float x0) {
 }
 float fractal(float x, float y, int cell, int oct, int seed) { return fbm(x, y, cell, W / cell, oct, seed); }
 
+float far_ridge(int x) { return 250.f + 26.f * wave(x, 2, 0.3f) + 14.f * wave(x, 5, 1.7f) + 6.f * wave(x, 11, 0.5f); }
+float mid_ridge(int x) { return 318.f + 30.f * wave(x, 3, 2.1f) + 12.f * wave(x, 7, 0.2f) + 5.f * wave(x, 16, 1.1f); }
+float near_ridge(int x) { return 396.f + 22.f * wave(x, 4, 4.0f) + 10.f * wave(x, 9, 2.6f); }
+
 BITMAP* hills() {
     BITMAP* b = canvas(W, H);
+    // round tree crowns standing on the middle ridge
+    const int ntrees = 14;
+    float tx[ntrees], ty[ntrees], tr[ntrees];
+    for (int k = 0; k < ntrees; k++) {
+        tx[k] = float(k) * (float(W) / float(ntrees)) + hash(k, 1, 17) * 20.f;
+        tr[k] = 6.f + hash(k, 2, 17) * 5.f;
+        ty[k] = mid_ridge(int(tx[k]) % W) - tr[k] * 0.6f;
+    }
     for (int x = 0; x < W; x++) {
-        float far = 250.f + 26.f * wave(x, 2, 0.3f) + 14.f * wave(x, 5, 1.7f) + 6.f * wave(x, 11, 0.5f);
-        float mid = 318.f + 30.f * wave(x, 3, 2.1f) + 12.f * wave(x, 7, 0.2f) + 5.f * wave(x, 16, 1.1f);
-        float near = 392.f + 22.f * wave(x, 4, 4.0f) + 10.f * wave(x, 9, 2.6f);
-        // round tree crowns along the middle ridge
-        float trees = 0.f;
-        for (int k = 0; k < 9; k++) {
-            float tx = float(k) * 71.f + 23.f * float(k % 3);
-            float d = wrapdx(x, tx);
-            float r = 11.f + float(k % 3) * 3.f;
-            if (std::fabs(d) < r) trees = std::fmax(trees, std::sqrt(r * r - d * d) + 4.f);
-        }
+        float far = far_ridge(x), mid = mid_ridge(x), near = near_ridge(x);
         for (int y = 0; y < H; y++) {
+            float fy = float(y);
             int col;
-            if (float(y) >= near) {
-                float t = (float(y) - near) / 80.f;
-                col = dith(haze, 6.5f - t * 2.5f + (fractal(float(x), float(y), 16, 2, 5) - 0.5f) * 1.5f, x, y);
-            } else if (float(y) >= mid - trees && (float(y) >= mid || trees > 0.f)) {
-                float t = (float(y) - mid) / 80.f;
-                float lv = 8.5f - t * 2.f + (fractal(float(x), float(y), 32, 3, 7) - 0.5f) * 1.2f;
-                if (float(y) < mid) lv = 8.f + (mid - float(y)) * 0.03f - 1.f;
-                col = dith(haze, lv, x, y);
-            } else if (float(y) >= far) {
-                float t = (float(y) - far) / 100.f;
-                col = dith(haze, 11.5f - t * 1.5f, x, y);
+            bool tree = false;
+            float tlv = 0.f;
+            for (int k = 0; k < ntrees && !tree; k++) {
+                float dx = wrapdx(x, tx[k]), dy = fy - ty[k];
+                if (dx * dx + dy * dy < tr[k] * tr[k]) {
+                    tree = true;
+                    tlv = 7.f + (-dx - dy) / tr[k] * 0.9f;
+                }
+            }
+            if (fy >= near) {
+                float t = (fy - near) / 80.f;
+                col = dith(haze, 5.5f - t * 2.f + (fractal(float(x), fy, 16, 2, 5) - 0.5f) * 1.2f, x, y);
+            } else if (fy >= mid) {
+                float t = (fy - mid) / 80.f;
+                col = dith(haze, 8.f - t * 2.f + (fractal(float(x), fy, 32, 3, 7) - 0.5f) * 1.f, x, y);
+            } else if (tree) {
+                col = dith(haze, tlv, x, y);
+            } else if (fy >= far) {
+                float t = (fy - far) / 100.f;
+                col = dith(haze, 11.f - t * 1.5f, x, y);
             } else {
-                // sky: light at the horizon, with soft drifting clouds
-                // (kept dark at the top, where the status bar prints in white)
-                float lv = 2.5f + float(y) / 250.f * 9.5f;
-                float cl = fractal(float(x), float(y) * 2.2f, 64, 4, 3) - 0.5f - float(std::abs(y - 140)) / 300.f;
+                // sky: dark at the top, where the status bar prints in white, light at the
+                // horizon, with soft drifting clouds
+                float lv = 2.5f + fy / 250.f * 9.5f;
+                float cl = fractal(float(x), fy * 2.2f, 64, 4, 3) - 0.5f - float(std::abs(y - 140)) / 300.f;
                 if (y < 70) cl -= float(70 - y) / 60.f;
                 if (cl > 0.f) lv += std::fmin(cl * 20.f, 3.5f);
                 col = dith(sky, lv, x, y);

@@ -62,8 +62,19 @@ void leaf_blob(BITMAP* b, float cx, float cy, float r, float base) {
     }
 }
 
-// A bush over three tiles: part 0 left, 1 middle, 2 right.
+// Bushes: 101 is a whole round bush on its own (levels use it alone); 100 and 102 are the
+// ends of a long hedge that reach into the neighbouring cell.
 BITMAP* bush(int part) {
+    if (part == 1) {
+        BITMAP* b = canvas(32, 32);
+        leaf_blob(b, 9.f, 23.f, 7.5f, 6.5f);
+        leaf_blob(b, 23.f, 23.f, 7.5f, 6.5f);
+        leaf_blob(b, 16.f, 16.f, 10.f, 7.5f);
+        leaf_blob(b, 16.f, 27.f, 8.f, 5.f);
+        for (int x = 0; x < 32; x++) put(b, x, 31, 0);
+        soft_outline(b);
+        return b;
+    }
     BITMAP* big = canvas(96, 32);
     const float bx[7] = {12, 26, 40, 50, 62, 74, 86}, by[7] = {24, 18, 14, 20, 15, 19, 24}, br[7] = {9, 11, 12, 10, 12, 11, 9};
     for (int k = 0; k < 7; k++) leaf_blob(big, bx[k], by[k], br[k], 7.f);
