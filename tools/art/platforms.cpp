@@ -136,17 +136,19 @@ BITMAP* branch() {
 // Steel spikes with a gleam on the lit side and dark blood-red tips.
 BITMAP* spikes(bool down) {
     BITMAP* b = canvas(32, 32);
-    for (int k = 0; k < 5; k++) {
-        float cx = 3.2f + float(k) * 6.4f;
+    for (int k = 0; k < 4; k++) {
+        float cx = 4.f + float(k) * 8.f;
         const int len = 24;
         for (int t = 0; t < len; t++) {
-            float half = 3.1f * (1.f - float(t) / float(len));
+            float half = 3.9f * (1.f - float(t) / float(len)) - 0.3f;
+            if (half < 0.f) half = 0.f;
             int y = down ? 4 + t : 27 - t;
             for (int x = int(std::floor(cx - half)); x <= int(std::floor(cx + half)); x++) {
                 float u = (float(x) + 0.5f - cx) / (half + 0.01f);
-                float lv = 9.5f - u * 4.5f;
+                // a lit face and a shaded face meeting at a sharp ridge
+                float lv = u < 0 ? 13.f + u * 2.f : 7.f - u * 3.f;
                 int col = c(stone, int(std::lround(lv)));
-                if (t > len - 5) col = c(red, u < 0 ? 10 : 6);  // bloodied points
+                if (t > len - 3) col = c(grey, 15);  // a glint on each point
                 put(b, x, y, col);
             }
         }

@@ -112,15 +112,13 @@ tex ice_tex(int seed) {
             float lv = 8.f + band * 4.f + (fbm(float(x), float(y), 8, 4, 2, seed) - 0.5f) * 2.f;
             t.set(x, y, ice, lv);
         }
-    // A few cracks.
-    for (int k = 0; k < 3; k++) {
-        int x = int(hash(k, 7, seed) * 32), y = int(hash(k, 8, seed) * 32);
-        for (int s = 0; s < 7; s++) {
-            t.set(x, y, ice, 4.5f);
-            t.set(x + 1, y, ice, 11.f);
-            x += hash(k, s, seed) > 0.5f ? 1 : 0;
-            y += 1;
-        }
+    // One faint hairline crack: anything more distinct would mark the 32-pixel repeat.
+    int x = int(hash(0, 7, seed) * 32), y = int(hash(0, 8, seed) * 32);
+    for (int s = 0; s < 9; s++) {
+        t.set(x, y, ice, 6.f);
+        t.set(x + 1, y, ice, 10.5f);
+        x += hash(0, s, seed) > 0.5f ? 1 : 0;
+        y += 1;
     }
     return t;
 }
@@ -491,6 +489,15 @@ BITMAP* cloud_block(bool top) {
                 if (float(y) < h) continue;
             }
             float lv = 12.5f + (n - 0.5f) * 3.f - float(y) * 0.05f;
+            // puffs: round lumps lit from the top-left, repeating every 32 pixels
+            const float px[4] = {8, 24, 16, 0}, py[4] = {8, 10, 24, 26};
+            for (int k = 0; k < 4; k++)
+                for (int oy = -32; oy <= 32; oy += 32)
+                    for (int ox = -32; ox <= 32; ox += 32) {
+                        float dx = float(x) + 0.5f - px[k] - float(ox), dy = float(y) + 0.5f - py[k] - float(oy);
+                        float d = std::sqrt(dx * dx + dy * dy);
+                        if (d < 9.f) lv += (-dx - dy) / 9.f * 1.3f * (1.f - d / 9.f) + (d > 7.5f ? -1.f : 0.f);
+                    }
             put(b, x, y, dith(ice, lv, x, y));
         }
     if (top) {
