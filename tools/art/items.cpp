@@ -56,26 +56,30 @@ BITMAP* coin(int ramp, float base, int mark, float width = 1.f) {
     return b;
 }
 
+// Switch levers. The status bar shows the three side by side 20 pixels apart, so each one
+// keeps within about 18 pixels of width.
 BITMAP* lever(int ramp, int emblem) {
     BITMAP* b = canvas(32, 32);
     BITMAP* m = canvas(32, 32);
     // base plate
-    rectfill(m, 5, 23, 26, 29, 1);
+    rectfill(m, 8, 24, 23, 29, 1);
     bevel(b, m, 1, stone, 7.f, 4.f, 2);
+    put(b, 10, 26, c(stone, 12));
+    put(b, 21, 26, c(stone, 12));
     // shaft leaning right
-    for (int t = 0; t < 15; t++) {
-        int x = 14 + t / 3, y = 23 - t;
+    for (int t = 0; t < 14; t++) {
+        int x = 14 + t / 4, y = 24 - t;
         put(b, x, y, c(grey, 12));
         put(b, x + 1, y, c(grey, 7));
         put(b, x + 2, y, c(grey, 4));
     }
     // knob in the block colour, with the block's emblem shape
     rectfill(m, 0, 0, 31, 31, 0);
-    if (emblem == 0) circlefill(m, 20, 8, 6, 2);
-    if (emblem == 1) triangle(m, 20, 1, 27, 13, 13, 13, 2);
-    if (emblem == 2) rectfill(m, 14, 3, 25, 13, 2);
+    if (emblem == 0) circlefill(m, 18, 8, 6, 2);
+    if (emblem == 1) triangle(m, 18, 1, 25, 13, 11, 13, 2);
+    if (emblem == 2) rectfill(m, 12, 3, 24, 13, 2);
     bevel(b, m, 2, ramp, 8.f, 5.f, 4);
-    put(b, emblem == 2 ? 16 : 18, emblem == 1 ? 7 : 5, c(grey, 15));
+    put(b, emblem == 2 ? 14 : 16, emblem == 1 ? 7 : 5, c(grey, 15));
     outline(b);
     destroy_bitmap(m);
     return b;
