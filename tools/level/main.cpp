@@ -2,6 +2,7 @@
 // text, and check either for problems.
 #include <allegro.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,11 +42,15 @@ bool read_text(const std::string& path, std::string& out) {
     return true;
 }
 
+// A level file by its packed-file magic, or by its name when it is not even packed.
 bool is_packed(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char m[4] = {};
     in.read(m, 4);
-    return in.gcount() == 4 && std::memcmp(m, "slh", 3) == 0 && (m[3] == '!' || m[3] == '.');
+    if (in.gcount() == 4 && std::memcmp(m, "slh", 3) == 0 && (m[3] == '!' || m[3] == '.')) return true;
+    std::string ext = path.size() > 4 ? path.substr(path.size() - 4) : "";
+    for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".lev";
 }
 
 // Load a level from either form; prints every problem. 0 fine, 1 errors.
