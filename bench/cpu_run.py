@@ -11,14 +11,14 @@ from harness import Game  # noqa: E402
 
 
 def tick_lines(path):
-    """(ticks run, timer ticks, ms) of every line the bench build logged."""
+    """(ticks run, timer ticks, ms, frames drawn) of every line the bench build logged."""
     out = []
     try:
         with open(path, errors="replace") as f:
             for line in f:
                 parts = line.split()
-                if len(parts) == 4 and parts[0] == "kipo-ticks":
-                    out.append((int(parts[1]), int(parts[2]), int(parts[3])))
+                if len(parts) == 5 and parts[0] == "kipo-ticks":
+                    out.append(tuple(int(v) for v in parts[1:]))
     except FileNotFoundError:
         pass
     return out
@@ -64,12 +64,13 @@ def main():
             sys.exit("the game ended during the measurement")
         if len(lines) < 2:
             sys.exit("too few tick lines")
-        (r0, t0, ms0), (r1, t1, ms1) = lines[0], lines[-1]
+        (r0, t0, ms0, f0), (r1, t1, ms1, f1) = lines[0], lines[-1]
         span = (ms1 - ms0) / 1000.0
         print("measured %.1f s of play" % (wall1 - wall0))
         print("cpu: %.2f %% of one core (game process, all its threads)" % (100.0 * (cpu1 - cpu0) / (wall1 - wall0)))
         print("ticks run: %.2f per second (%+.2f %% of 200)" % ((r1 - r0) / span, ((r1 - r0) / span / 200 - 1) * 100))
         print("timer ticks: %.2f per second (%+.2f %% of 200)" % ((t1 - t0) / span, ((t1 - t0) / span / 200 - 1) * 100))
+        print("frames drawn: %.1f per second" % ((f1 - f0) / span))
         print("ticks the loop fell behind the timer meanwhile: %d" % ((t1 - r1) - (t0 - r0)))
 
 

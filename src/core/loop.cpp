@@ -28,19 +28,22 @@ const void* loop_frame = nullptr;
 namespace {
 std::atomic<long> timer_ticks{0};
 long ticks_run = 0;
+long frames_drawn = 0;
 void log_tick() {
     if (++ticks_run % 200 != 0) return;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch()).count();
-    std::fprintf(stderr, "kipo-ticks %ld %ld %lld\n", ticks_run, timer_ticks.load(),
-                 static_cast<long long>(ms));
+    std::fprintf(stderr, "kipo-ticks %ld %ld %lld %ld\n", ticks_run, timer_ticks.load(),
+                 static_cast<long long>(ms), frames_drawn);
 }
 }  // namespace
 #define TICK_LOG_TIMER() timer_ticks.fetch_add(1)
 #define TICK_LOG_RUN() log_tick()
+#define TICK_LOG_FRAME() (++frames_drawn)
 #else
 #define TICK_LOG_TIMER() ((void)0)
 #define TICK_LOG_RUN() ((void)0)
+#define TICK_LOG_FRAME() ((void)0)
 #endif
 
 void cycle_counter() {
@@ -164,6 +167,7 @@ void game_loop() {
             if (sys_frame_due()) {
                 draw_frame();
                 blit_to_screen();
+                TICK_LOG_FRAME();
             }
             sys_wait_tick();
         }
