@@ -126,7 +126,15 @@ BITMAP* slime(int f) {
     put(b, 10, top + 3, c(green, 14));
     eye(b, 17, top + 3, 4);
     eye(b, 22, top + 3, 4);
+    // slanted brows and a grin: it means harm
+    put(b, 17, top + 1, c(green, 1));
+    put(b, 18, top + 2, c(green, 1));
+    put(b, 25, top + 1, c(green, 1));
+    put(b, 24, top + 2, c(green, 1));
     hline(b, 19, top + 9, 24, c(green, 1));
+    put(b, 18, top + 8, c(green, 1));
+    put(b, 25, top + 8, c(green, 1));
+    put(b, 21, top + 10, c(grey, 15));
     outline(b);
     return b;
 }
@@ -142,10 +150,15 @@ BITMAP* beetle(int f) {
         hline(b, int(x + dxl) - 1, 22, int(x + dxl) + 2, c(grey, 2));
     }
     // head and antennae
-    sphere(b, 25.f, 14.f, 4.5f, 4.5f, grey, 4.f, 3.f);
-    line(b, 26, 10, 29, 4 + f, c(grey, 3));
-    line(b, 27, 10, 31, 6 + f, c(grey, 3));
-    eye(b, 26, 12, 3);
+    sphere(b, 25.f, 15.f, 4.5f, 4.5f, purple, 3.f, 2.5f);
+    // antennae that bob between the frames, with round tips
+    line(b, 26, 11, 28, 6 + f, c(purple, 2));
+    line(b, 28, 6 + f, 30, 5 + f, c(purple, 2));
+    put(b, 30, 4 + f, c(purple, 9));
+    line(b, 24, 11, 25, 6 + f, c(purple, 1));
+    put(b, 25, 5 + f, c(purple, 7));
+    eye(b, 26, 13, 3);
+    hline(b, 26, 12, 28, c(purple, 0));  // a frown over the eye
     // shell with a centre seam
     for (int y = 0; y < 24; y++)
         for (int x = 0; x < 32; x++) {
