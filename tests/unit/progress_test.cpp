@@ -121,22 +121,26 @@ TEST(progress_next_level, transfers_and_the_state_they_leave) {
     ASSERT_EQ(init_headless(), 0);
     struct {
         const char* what;
-        int room, tokens, level;
+        int room, bonus, tokens, level;
         stage next;
         int room_after, bonus_after, tokens_after, level_after;
         int object;  // the level loaded, -1 when not a level of play
     } cases[] = {
-        {"main level", 0, 1, 3, stage::play, 0, 0, 0, 4, 3},
-        {"bonus item", 2, 3, 3, stage::play, 0, 1, 3, 3, -2},
-        {"three tokens", 0, 3, 3, stage::play, 1, 0, 3, 3, 12},
-        {"leaving the save room", 1, 3, 3, stage::play, 0, 0, 0, 4, 3},
-        {"last level", 0, 0, 11, stage::ending, 0, 0, 0, 11, -1},
-        {"custom level", 3, 0, 1, stage::menu, 0, 0, 0, 1, 11},
-        {"save room of Load game", 1, 0, 1, stage::menu, 0, 0, 0, 1, 11},
+        {"main level", 0, 0, 1, 3, stage::play, 0, 0, 0, 4, 3},
+        {"bonus item", 2, 0, 3, 3, stage::play, 0, 1, 3, 3, -2},
+        {"three tokens", 0, 0, 3, 3, stage::play, 1, 0, 3, 3, 12},
+        {"bonus level, then the save room", 0, 1, 3, 3, stage::play, 1, 0, 3, 3, 12},
+        {"bonus level, then the next level", 0, 1, 2, 3, stage::play, 0, 0, 0, 4, 3},
+        {"leaving the save room", 1, 0, 3, 3, stage::play, 0, 0, 0, 4, 3},
+        {"last level", 0, 0, 0, 11, stage::ending, 0, 0, 0, 11, -1},
+        {"bonus level after the last", 0, 1, 0, 11, stage::ending, 0, 1, 0, 11, -1},
+        {"custom level", 3, 0, 0, 1, stage::menu, 0, 0, 0, 1, 11},
+        {"save room of Load game", 1, 0, 0, 1, stage::menu, 0, 0, 0, 1, 11},
     };
     for (const auto& c : cases) {
         playing(0, c.level);
         player1.room = c.room;
+        player1.bonus = int16_t(c.bonus);
         player1.save_tokens = c.tokens;
         align_to_second();
         player1.time = 5;
