@@ -2,6 +2,7 @@
 games: key presses the menu sees, the menu marker and the option dots found by pixels, the
 game's packed files unpacked with Allegro's `pack`, and private levels.dat files built from
 fixture sources."""
+import atexit
 import os
 import shutil
 import struct
@@ -14,6 +15,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import harness  # noqa: E402
 from harness import Game, is_black  # noqa: E402,F401
+
+# The runs' folders go under a parent of their own, so that a sweep of stale kipo-e2e-*
+# folders in /tmp by some other run cannot take a folder from under a running game. The
+# parent goes when it is empty; folders kept for inspection keep it.
+tempfile.tempdir = tempfile.mkdtemp(prefix="e2e-screens-")
+atexit.register(lambda d=tempfile.tempdir: os.path.isdir(d) and not os.listdir(d) and os.rmdir(d))
 
 SOURCE_ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 FIXTURES = os.path.join(HERE, "fixtures_screens")
