@@ -8,7 +8,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Game, is_black  # noqa: E402
-from test_start import menu_shown  # noqa: E402
+from test_start import reach_menu  # noqa: E402
 
 
 def checkerboard_share(pic, rect=(0, 60, 640, 480)):
@@ -34,13 +34,8 @@ def lost_focus_pauses_play(game_dir):
         g.start()
         g.find_window()
         g.focus()
-        deadline = time.time() + 60
-        while time.time() < deadline and g.running():
-            pic = g.shot()
-            if menu_shown(pic):
-                g.key("Return")
-                break
-            g.key("space")
+        assert reach_menu(g) is not None, "the menu did not show"
+        g.key("Return")
         time.sleep(3)  # title fade, then play
         before = g.shot()
         assert checkerboard_share(before) < 0.2, "play looks paused before the focus went"

@@ -19,6 +19,17 @@ def menu_shown(pic):
     return all(pic.count(bright, (250, y, 420, y + 24)) >= 20 for y in MENU_ROWS)
 
 
+def reach_menu(g, timeout=60):
+    """Skip the intro with a key and wait until the main menu shows; the menu's picture."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and g.running():
+        pic = g.shot()
+        if menu_shown(pic):
+            return pic
+        g.key("space")
+    return None
+
+
 def first_level_title_then_level(game_dir):
     title = to_8bit(harness.palette(game_dir)[170])
     title_like = lambda p: not is_black(p) and scaled_like(p, title)  # noqa: E731
