@@ -57,11 +57,21 @@ TEST(art_data, player_holds_the_hero_and_four_enemy_kinds_as_bitmaps) {
         EXPECT_EQ(bitmap_color_depth(b), 8) << n;
         EXPECT_EQ(b->w, 32) << n;
     }
-    // The hero's box is 31 x 39 from the top-left: both poses are at least that big.
+    // The hero's box is 31 x 39 from the top-left and rests 0 or 1 rows above the ground:
+    // both poses are that big and have their feet in the last rows, so the hero never floats.
     for (int n = 0; n < 2; n++) {
         auto* b = static_cast<BITMAP*>(p.d[n].dat);
-        EXPECT_GE(b->h, 40);
+        ASSERT_GE(b->h, 40);
+        int lowest = -1;
+        for (int y = 0; y < b->h; y++)
+            for (int x = 0; x < b->w; x++)
+                if (b->line[y][x]) lowest = y;
+        EXPECT_GE(lowest, 38) << "pose " << n;
     }
+    // Enemy kinds have the sizes the level tool places them by (tools/art/objects.txt).
+    const int heights[4] = {20, 24, 28, 32};
+    for (int k = 0; k < 4; k++)
+        for (int f = 0; f < 2; f++) EXPECT_EQ(static_cast<BITMAP*>(p.d[2 + 2 * k + f].dat)->h, heights[k]) << k;
 }
 
 TEST(art_data, def_holds_pictures_font_palette_and_backdrops_in_order) {
