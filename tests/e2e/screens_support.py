@@ -113,9 +113,15 @@ def red(p):
 
 
 def in_play(pic):
-    """A frame of play: the status bar's hearts in full colour (the title fade has no status
-    bar; the pause darkens half of them)."""
-    return pic.count(red, HEARTS) > 600
+    """A frame of play: the status bar's hearts (at least one of them; the title fade has no
+    status bar) and no pause checkerboard (which blacks out half the frame)."""
+    return pic.count(red, HEARTS) > 200 and pic.fraction(is_black) < 0.3
+
+
+def white_mask(pic, rect):
+    """The white pixels of a rectangle, relative to its corner: text drawn in white."""
+    x0, y0, x1, y1 = rect
+    return frozenset((x - x0, y - y0) for y in range(y0, y1) for x in range(x0, x1) if white(pic.pixel(x, y)))
 
 
 # --- waiting ------------------------------------------------------------------------------
@@ -162,6 +168,48 @@ def wait_play(g, timeout=15):
     return g.wait_for(in_play, timeout)
 
 
+GAME_OVER = (255, 235, 420, 270)        # "Game Over" at (260, 240)
+CONGRATULATIONS = (215, 115, 440, 145)  # at (220, 120)
+WRITE_NAME = (215, 235, 440, 265)       # "Write your name" at (220, 240)
+TYPED = (215, 285, 460, 315)            # the name typed so far at (220, 290)
+
+
+def on_black(pic, rect, least=150):
+    """White text in `rect` on an otherwise black screen."""
+    return pic.fraction(is_black) > 0.9 and pic.count(white, rect) > least
+
+
+def walk_until_game_over(g, timeout=45):
+    """Press Right whenever play shows, until "Game Over": with the fixture levels this walks
+    into exits and off edges. Never held long, so that no key repeat reaches the screen that
+    waits for a key. Then the name entry is opened with a key; returns its first picture, or
+    None when the score enters no row."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        assert g.running(), "the game ended in play"
+        pic = g.shot()
+        if on_black(pic, GAME_OVER):
+            break
+        if in_play(pic):
+            press(g, "Right", hold=0.6)
+    else:
+        raise AssertionError("no \"Game Over\"")
+    time.sleep(0.3)
+    press(g, "space")
+    return g.wait_for(lambda p: on_black(p, CONGRATULATIONS) and on_black(p, WRITE_NAME), 4)
+
+
+def enter_name(g, name):
+    """Type a name into the name entry and end it with Enter; returns the white pixels of the
+    name as it was shown, relative to its (220, 290)."""
+    type_text(g, name)
+    assert g.wait_for(lambda p: p.count(white, TYPED) > 15 * len(name), 3), "the typed name is not shown"
+    time.sleep(0.3)
+    shown = white_mask(g.shot(), (220, 290, 420, 316))
+    press(g, "Return")
+    return shown
+
+
 def wait_exit_status(g, timeout=15):
     status = g.wait_exit(timeout)
     assert status is not None, "the game did not end"
@@ -202,6 +250,17 @@ def saves(path):
     raw = unpack(path)
     assert len(raw) == 144, "save.dat holds %d bytes unpacked" % len(raw)
     return [struct.unpack("<hhiii", raw[16 * i:16 * (i + 1)]) for i in range(5)], raw[80:]
+
+
+def pack(raw):
+    """Bytes as one of the game's packed files, through Allegro's `pack`."""
+    with tempfile.TemporaryDirectory(prefix="kipo-pack-") as tmp:
+        src, out = os.path.join(tmp, "in.raw"), os.path.join(tmp, "out.dat")
+        with open(src, "wb") as f:
+            f.write(raw)
+        r = subprocess.run(["pack", src, out], capture_output=True, text=True)
+        assert r.returncode == 0 and os.path.exists(out), "pack failed: %s" % (r.stdout + r.stderr)
+        return read(out)
 
 
 def levels_dat(game_dir, replace):

@@ -5,35 +5,21 @@ After "Game Over" the typed name is stored in row 4 of hisc.dat, shown by the me
 Highscore table, and is still there after a restart."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import is_black  # noqa: E402
-from screens_support import (Game, game_files, highscores, marker_at, press, read, select, to_menu,  # noqa: E402
-                             in_play, type_text, wait_marker, wait_play, white)
+from screens_support import (TYPED, Game, enter_name, game_files, highscores, marker_at, press, read, select,  # noqa: E402
+                             to_menu, wait_marker, wait_play, walk_until_game_over, white,
+                             white_mask)
 
-GAME_OVER = (255, 235, 420, 270)        # "Game Over" at (260, 240)
-CONGRATULATIONS = (215, 115, 440, 145)  # at (220, 120)
-WRITE_NAME = (215, 235, 440, 265)       # "Write your name" at (220, 240)
-TYPED = (215, 285, 460, 315)            # the name so far at (220, 290)
-NAME_COLUMN = 96, 300                   # table names at x 100
 HIGHSCORE = 4
 NAME = "zed"
 DEFAULT = [("Quorvel", 100, 110 + 35 * i, 700 - 100 * i, lvl) for i, lvl in enumerate((9, 7, 5, 4, 3, 2, 1))]
 
 
-def on_black(pic, rect, least=150):
-    return pic.fraction(is_black) > 0.9 and pic.count(white, rect) > least
-
-
-def mask(pic, x0, y0, w, h):
-    return frozenset((x - x0, y - y0) for y in range(y0, y0 + h) for x in range(x0, x0 + w) if white(pic.pixel(x, y)))
-
-
 def table_name(pic, row):
     """The white pixels of the table's name column in `row`, relative to its (100, y)."""
-    return mask(pic, 100, 110 + 35 * row, 200, 26)
+    return white_mask(pic, (100, 110 + 35 * row, 300, 136 + 35 * row))
 
 
 def show_table(g):
@@ -62,29 +48,10 @@ def name_entered_and_kept(game_dir):
         select(g, 0)
         press(g, "Return")  # New game
         assert wait_play(g), "New game did not reach play"
-        # Right whenever play shows: into the exit five cells away, then off the edge at the
-        # start of every life. Never held long, so that no key repeat reaches "Game Over".
-        deadline = time.time() + 45
-        while time.time() < deadline and g.running():
-            pic = g.shot()
-            if on_black(pic, GAME_OVER):
-                break
-            if in_play(pic):
-                press(g, "Right", hold=0.6)
-        else:
-            raise AssertionError("no \"Game Over\" after three lives in the falling level")
-        time.sleep(0.3)
-        press(g, "space")
-        pic = g.wait_for(lambda p: on_black(p, CONGRATULATIONS) and on_black(p, WRITE_NAME), 5)
-        assert pic, "no name entry after Game Over"
-        assert pic.count(white, TYPED) == 0, "the name does not start empty"
-        type_text(g, NAME)
-        typed = g.wait_for(lambda p: p.count(white, TYPED) > 60, 3)
-        assert typed, "the typed name is not shown"
-        time.sleep(0.3)
-        typed = g.shot()
-        entered = mask(typed, 220, 290, 200, 26)
-        press(g, "Return")
+        entry = walk_until_game_over(g)
+        assert entry, "no name entry after Game Over"
+        assert entry.count(white, TYPED) == 0, "the name does not start empty"
+        entered = enter_name(g, NAME)
         assert wait_marker(g, 0, timeout=10), "the menu did not follow the name entry"
 
         rows = highscores(os.path.join(g.folder, "hisc.dat"))
