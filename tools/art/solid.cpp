@@ -27,21 +27,25 @@ struct tex {
 tex earth_tex(int ramp, float base, int seed) {
     tex t{};
     for (int y = 0; y < 32; y++)
-        for (int x = 0; x < 32; x++)
-            t.set(x, y, ramp, base + (fbm(float(x), float(y), 8, 4, 3, seed) - 0.5f) * 3.2f);
-    // Pebbles and dark specks, drawn wrapping so the texture still tiles.
-    for (int k = 0; k < 4; k++) {
+        for (int x = 0; x < 32; x++) {
+            // fine grain only: broad features would show the 32-pixel repeat as a grid
+            float n = fbm(float(x), float(y), 4, 8, 2, seed);
+            float lv = base + (n - 0.5f) * 2.6f + (hash(x, y, seed + 3) - 0.5f) * 0.8f;
+            t.set(x, y, ramp, lv);
+        }
+    // A few soft stones in the soil, lit on top and shaded below, placed wrapping so the
+    // texture still tiles; small and earth-coloured so they do not mark the 32-pixel repeat.
+    for (int k = 0; k < 3; k++) {
         int px = int(hash(k, 1, seed) * 32), py = int(hash(k, 2, seed) * 32);
-        int w = 2 + int(hash(k, 3, seed) * 3), h = 2 + int(hash(k, 4, seed) * 2);
-        for (int dy = 0; dy < h; dy++)
-            for (int dx = 0; dx < w; dx++) {
-                if ((dx == 0 || dx == w - 1) && (dy == 0 || dy == h - 1) && w > 2) continue;
-                float lv = 8.f + float(h - dy) * 0.7f - float(dx) * 0.5f;
-                t.set(px + dx, py + dy, ramp == brown ? stone : ramp, lv - (ramp == brown ? 0.f : 2.f));
-            }
-        for (int dx = 0; dx < w; dx++) t.set(px + dx, py + h, ramp, base - 2.5f);
+        int w = 2 + int(hash(k, 3, seed) * 2);
+        for (int dx = 0; dx < w; dx++) {
+            t.set(px + dx, py, ramp, base + 3.f);
+            t.set(px + dx, py + 1, ramp, base + 1.5f);
+            t.set(px + dx, py + 2, ramp, base - 2.5f);
+        }
     }
-    for (int k = 0; k < 14; k++) t.set(int(hash(k, 5, seed) * 32), int(hash(k, 6, seed) * 32), ramp, base - 2.f);
+    for (int k = 0; k < 10; k++) t.set(int(hash(k, 5, seed) * 32), int(hash(k, 6, seed) * 32), ramp, base - 2.f);
+    for (int k = 0; k < 6; k++) t.set(int(hash(k, 7, seed) * 32), int(hash(k, 8, seed) * 32), ramp, base + 2.f);
     return t;
 }
 
