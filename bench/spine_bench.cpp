@@ -65,6 +65,7 @@ void logic_tick(benchmark::State& state) {
         }
     }
     state.counters["restarts"] = static_cast<double>(transfers_seen);
+    state.counters["enemies"] = numberofenemies;
 }
 BENCHMARK(logic_tick)->Unit(benchmark::kMicrosecond);
 
