@@ -31,28 +31,43 @@ BITMAP* heart(float cx, float cy, float s, int ramp, float base) {
     return b;
 }
 
-BITMAP* coin(int ramp, float base, int mark, float width = 1.f) {
+// A coin turned a little: its edge shows on the right, the face has a lit rim, an engraved
+// ring, an embossed mark (1 a bar, 2 a star) and a shine across the top-left.
+BITMAP* coin(int ramp, float base, int mark, float rx, float ry) {
     BITMAP* b = canvas(32, 32);
-    float rx = 10.f * width, ry = 11.f;
-    sphere(b, 16.f, 16.f, rx, ry, ramp, base, 3.f, false);
-    // rim and a stamped mark
+    const float cx = 15.f, cy = 16.f;
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++) {
-            float nx = (float(x) + 0.5f - 16.f) / rx, ny = (float(y) + 0.5f - 16.f) / ry;
-            float d = nx * nx + ny * ny;
-            if (d <= 1.f && d > 0.62f) put(b, x, y, c(ramp, int(base + (nx + ny < 0 ? 3 : -2))));
+            float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float ex = (px - cx - 2.f) / rx, ey = (py - cy) / ry;
+            float fx = (px - cx) / rx, fy = (py - cy) / ry;
+            float d = std::sqrt(fx * fx + fy * fy);
+            if (d <= 1.f) {
+                float lv = base + 1.6f * (-fx - fy) * 0.7f;
+                if (d > 0.8f) lv = base + ((fx + fy < 0) ? 3.f : -2.5f);
+                else if (d > 0.62f && d < 0.72f) lv = base - 1.5f;
+                put(b, x, y, c(ramp, int(std::lround(lv))));
+            } else if (ex * ex + ey * ey <= 1.f) {
+                put(b, x, y, c(ramp, int(base) - 4 + (py < cy ? 1 : 0)));  // the edge
+            }
         }
-    if (mark == 1) {  // a notch "|"
-        rectfill(b, 15, 11, 16, 20, c(ramp, int(base) - 3));
-        rectfill(b, 15, 11, 15, 20, c(ramp, int(base) + 3));
-    } else if (mark == 2) {  // a star
+    BITMAP* m = canvas(32, 32);
+    if (mark == 1) rectfill(m, int(cx) - 1, int(cy - ry * 0.42f), int(cx), int(cy + ry * 0.42f), 1);
+    if (mark == 2)
         for (int y = 0; y < 32; y++)
             for (int x = 0; x < 32; x++)
-                if (in_star(float(x) + 0.5f, float(y) + 0.5f, 16.f, 16.5f, 6.f, 2.6f)) put(b, x, y, c(ramp, int(base) + ((x + y < 32) ? 4 : -3)));
-    }
-    put(b, 11, 9, c(grey, 15));
-    put(b, 10, 10, c(grey, 15));
+                if (in_star(float(x) + 0.5f, float(y) + 0.5f, cx, cy + 0.5f, ry * 0.5f, ry * 0.22f)) put(m, x, y, 1);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            if (get(m, x, y)) {
+                bool tl = !get(m, x - 1, y) || !get(m, x, y - 1);
+                bool br = !get(m, x + 1, y) || !get(m, x, y + 1);
+                put(b, x, y, c(ramp, int(base) + (tl ? 4 : (br ? -3 : 1))));
+            }
+    // shine
+    for (int k = 0; k < 3; k++) put(b, int(cx - rx * 0.45f) + k, int(cy - ry * 0.35f) - k, c(grey, 15));
     outline(b);
+    destroy_bitmap(m);
     return b;
 }
 
@@ -324,11 +339,11 @@ BITMAP* draw_item(int id) {
         case 205: return one_up();
         case 206: return lever(blue, 2);
         case 207: return boot();
-        case 208: { BITMAP* b = canvas(32, 32); BITMAP* s = coin(orange, 7.f, 1, 0.62f); stretch_blit(s, b, 0, 0, 32, 32, 4, 4, 24, 24); destroy_bitmap(s); return b; }
+        case 208: return coin(orange, 7.f, 1, 5.5f, 7.5f);
         case 209: return disc();
         case 210: { BITMAP* b = heart(16.f, 16.f, 11.f, red, 8.f); outline(b); return b; }
         case 211: return lever(green, 1);
-        case 212: return coin(stone, 9.f, 1, 0.9f);
+        case 212: return coin(grey, 10.f, 1, 8.f, 10.f);
         case 213: return shield_star();
         case 214: return cherry();
         case 215: return candy();
@@ -336,7 +351,7 @@ BITMAP* draw_item(int id) {
         case 217: return gem();
         case 218: return apple();
         case 219: return alarm_clock();
-        case 220: return coin(gold, 9.f, 2, 1.f);
+        case 220: return coin(gold, 9.f, 2, 10.f, 12.f);
         case 221: return present();
         case 222: return door(false);
         case 223: return door(true);

@@ -1,5 +1,6 @@
 // Preview scenes for looking at the art as the game shows it: tiles joined into terrain over
 // each backdrop, with the hero and the enemies. Written by `mkart <folder> --preview`.
+#include <cstdio>
 #include <string>
 
 #include "art.h"
@@ -103,6 +104,16 @@ void overlay(BITMAP* out, FONT* f, int s) {
     icon(206, 110, 40);
     const char* names[3] = {"*!* Green Hills *!*", "*!* Deep Caves *!*", "*!* Castle Night *!*"};
     textout_centre_ex(out, f, names[s], 320, 140, title, -1);
+    // three save-point signs with their numbers, as the save room prints them
+    for (int k = 0; k < 3; k++) {
+        BITMAP* sg = draw_def(7);
+        int x = 250 + k * 60, y = 384 - 46;
+        draw_sprite(out, sg, x, y);
+        destroy_bitmap(sg);
+        char num[8];
+        std::snprintf(num, sizeof num, "%.2d", k * 4);
+        textout_ex(out, font, num, x + 18, y + 12, white, -1);
+    }
     textout_centre_ex(out, f, "The quick brown fox jumps over 13 lazy dogs!", 320, 200, story, -1);
     textout_centre_ex(out, f, "abcdefghijklmnopqrstuvwxyz 0123456789 ?()[]{}<>", 320, 222, white, -1);
 }
