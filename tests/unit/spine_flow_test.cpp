@@ -279,3 +279,37 @@ TEST(spine_start, game_over_ends_the_process_with_status_zero) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST(spine_edge, headless_fades_set_the_palette_at_once) {
+    ASSERT_EQ(init_headless(), 0) << sys_last_message;
+    const RGB* pal = static_cast<const RGB*>(def[defobj::palette].dat);
+    const long before = sys_virtual_ms();
+    PALETTE now;
+    sys_fade_out(1);
+    get_palette(now);
+    for (int i = 0; i < PAL_SIZE; ++i) ASSERT_EQ(now[i].r + now[i].g + now[i].b, 0) << i;
+    sys_fade_in(pal, 1);
+    get_palette(now);
+    for (int i = 0; i < PAL_SIZE; ++i) {
+        ASSERT_EQ(now[i].r, pal[i].r) << i;
+        ASSERT_EQ(now[i].g, pal[i].g) << i;
+        ASSERT_EQ(now[i].b, pal[i].b) << i;
+    }
+    EXPECT_EQ(sys_virtual_ms(), before) << "no virtual time passes in a headless fade";
+}
+
+TEST(spine_edge, headless_file_selector_and_message_boxes_answer_from_the_test) {
+    spine_level();
+    char path[16] = "custom levels/";
+    sys_file_select_answer = nullptr;
+    EXPECT_EQ(sys_file_select("Pick", path, "LEV", sizeof path), 0);
+    EXPECT_STREQ(path, "custom levels/") << "a cancelled selector leaves the path";
+    sys_file_select_answer = "custom levels/a_long_name.lev";
+    EXPECT_NE(sys_file_select("Pick", path, "LEV", sizeof path), 0);
+    EXPECT_STREQ(path, "custom levels/a") << "the answer is cut to the buffer";
+    sys_file_select_answer = nullptr;
+    sys_message("Could not set gfx mode");
+    EXPECT_STREQ(sys_last_message, "Could not set gfx mode");
+    sys_alert("Could not load file");
+    EXPECT_STREQ(sys_last_message, "Could not load file");
+}
