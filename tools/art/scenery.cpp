@@ -300,19 +300,21 @@ BITMAP* fence(bool post) {
     return b;
 }
 
+// 127 is a whole street lamp in one cell (levels set it on its own); 128 is a bigger lantern
+// with a halo for the top of a taller lamp.
 BITMAP* lamp(bool top) {
     BITMAP* b = canvas(32, 32);
+    float hy = top ? 12.f : 7.f, hr = top ? 15.f : 11.f;
     if (!top) {
-        rectfill(b, 14, 0, 17, 31, c(stone, 5));
-        vline(b, 14, 0, 31, c(stone, 9));
-        rectfill(b, 11, 27, 20, 31, c(stone, 4));
+        rectfill(b, 15, 10, 16, 31, c(stone, 5));
+        vline(b, 15, 10, 31, c(stone, 9));
+        rectfill(b, 12, 28, 19, 31, c(stone, 4));
+        hline(b, 12, 28, 19, c(stone, 8));
+        poly(b, {12, 3, 19, 3, 18, 10, 13, 10}, c(gold, 13));
+        rectfill(b, 14, 4, 17, 9, c(gold, 15));
+        poly(b, {11, 3, 16, 0, 20, 3}, c(stone, 6));
+        hline(b, 12, 10, 19, c(stone, 6));
     } else {
-        // soft light halo (sparse pixels, so it stays see-through)
-        for (int y = 0; y < 32; y++)
-            for (int x = 0; x < 32; x++) {
-                float d = std::hypot(float(x) - 16.f, float(y) - 12.f);
-                if (d < 15.f && d > 7.f && bayer(x, y) < 0.35f * (1.f - d / 15.f) * 2.f) put(b, x, y, c(gold, 12));
-            }
         rectfill(b, 14, 24, 17, 31, c(stone, 5));
         poly(b, {10, 8, 22, 8, 20, 20, 12, 20}, c(gold, 13));
         rectfill(b, 13, 10, 18, 18, c(gold, 15));
@@ -320,6 +322,12 @@ BITMAP* lamp(bool top) {
         hline(b, 11, 21, 20, c(stone, 6));
     }
     soft_outline(b, 3);
+    // a soft light halo added after the outline: sparse pixels, so it stays see-through
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            float d = std::hypot(float(x) - 16.f, float(y) - hy);
+            if (!get(b, x, y) && d < hr && bayer(x, y) < 0.45f * (1.f - d / hr)) put(b, x, y, c(gold, d < hr * 0.6f ? 12 : 9));
+        }
     return b;
 }
 

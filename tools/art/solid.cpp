@@ -549,18 +549,22 @@ BITMAP* draw_solid(int id) {
             return b;
         }
         case 72: return from_tex(earth_tex(sand, 4.f, 71), 0, 0);
-        case 73: {  // battlement: merlons over stone
+        case 73: {  // wall top: a coping of long slabs over the ashlar, flat to walk on
             BITMAP* b = from_tex(stone_tex(stone, 7.f, 73), T, 0);
-            for (int y = 0; y < 9; y++)
-                for (int x = 12; x < 22; x++) put(b, x, y, 0);
-            BITMAP* m = canvas(32, 32);
-            blit(b, m, 0, 0, 0, 0, 32, 32);
-            for (int y = 0; y < 10; y++)
-                for (int x = 11; x < 23; x++)
-                    if (get(b, x, y) && (!get(b, x - 1, y) || !get(b, x + 1, y) || !get(b, x, y + 1) || !get(b, x, y - 1)))
-                        put(m, x, y, c(stone, 1));
-            destroy_bitmap(b);
-            return m;
+            for (int y = 0; y < 7; y++)
+                for (int x = 0; x < 32; x++) {
+                    int jx = (x + 6) & 31;
+                    int col;
+                    if (y == 0) col = c(stone, 1);
+                    else if (y == 1) col = c(stone, 13);
+                    else if (y == 6) col = c(stone, 2);
+                    else if (y == 5) col = c(stone, 6);
+                    else col = dith(stone, 10.f - float(y) * 0.5f + (hash(x, y, 73) - 0.5f), x, y);
+                    if (jx == 0 && y > 0 && y < 6) col = c(stone, 3);
+                    if (jx == 1 && y > 1 && y < 6) col = c(stone, 12);
+                    put(b, x, y, col);
+                }
+            return b;
         }
         case 74: return from_tex(stone_tex(stone, 7.f, 73), 0, 0);
         case 75: {
