@@ -81,6 +81,15 @@ BITMAP* hero(int pose) {
     put(b, 12, 2, c(blue, 12));
     put(b, 13, 2, c(blue, 11));
     put(b, 11, 3, c(blue, 11));
+    // hair showing under the back of the cap, and an ear
+    for (int y = 8; y < 13; y++)
+        for (int x = 7; x < 12 - (y - 8) / 2; x++)
+            if (get(b, x, y)) put(b, x, y, c(brown, (x + y) % 3 == 0 ? 5 : 3));
+    put(b, 12, 11, c(skin, 6));
+    put(b, 12, 12, c(skin, 5));
+    put(b, 13, 11, c(skin, 8));
+    put(b, 13, 12, c(skin, 7));
+    put(b, 12, 13, c(skin, 6));
     // eyes looking ahead, a blush and a grin
     for (int k = 0; k < 2; k++) {
         int ex = k ? 24 : 19;
