@@ -133,6 +133,23 @@ void outline(BITMAP* b, int fixed) {
     destroy_bitmap(src);
 }
 
+// Soft outline: each transparent pixel touching the picture gets a dark (not black) shade of
+// the neighbour's ramp.
+void soft_outline(BITMAP* b, int level) {
+    BITMAP* src = create_bitmap_ex(8, b->w, b->h);
+    blit(b, src, 0, 0, 0, 0, b->w, b->h);
+    for (int y = 0; y < b->h; y++)
+        for (int x = 0; x < b->w; x++) {
+            if (get(src, x, y)) continue;
+            int n = get(src, x - 1, y);
+            if (!n) n = get(src, x + 1, y);
+            if (!n) n = get(src, x, y - 1);
+            if (!n) n = get(src, x, y + 1);
+            if (n) put(b, x, y, c(ramp_of(n), std::min(level, level_of(n) - 1)));
+        }
+    destroy_bitmap(src);
+}
+
 void bevel(BITMAP* dst, BITMAP* m, int val, int r, float base, float relief, int width, bool dither) {
     for (int y = 0; y < m->h; y++)
         for (int x = 0; x < m->w; x++) {
@@ -157,7 +174,7 @@ void bevel(BITMAP* dst, BITMAP* m, int val, int r, float base, float relief, int
         }
 }
 
-void sphere(BITMAP* dst, float cx, float cy, float rx, float ry, int r, float base, float relief, bool spec) {
+void sphere(BITMAP* dst, float cx, float cy, float rx, float ry, int r, float base, float relief, bool shine) {
     const float lx = -0.55f, ly = -0.6f, lz = 0.58f;
     for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; y++)
         for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; x++) {
@@ -167,7 +184,7 @@ void sphere(BITMAP* dst, float cx, float cy, float rx, float ry, int r, float ba
             float nz = std::sqrt(1.f - d);
             float lam = nx * lx + ny * ly + nz * lz;
             float level = base + relief * (lam - 0.45f) * 1.6f;
-            if (spec) {
+            if (shine) {
                 float s = std::pow(std::max(0.f, lam), 24.f);
                 level += s * 6.f;
             }

@@ -53,6 +53,9 @@ inline void put(BITMAP* b, int x, int y, int col) {
 // shade of the neighbour's ramp ("selective outline"), or with `fixed` when it is >= 0.
 void outline(BITMAP* b, int fixed = -1);
 
+// Soft outline for scenery: like outline(), but a dark (not black) shade of the ramp.
+void soft_outline(BITMAP* b, int level = 2);
+
 // Shade the region of `m` where m == val into `dst`: flat at `base`, lit toward the top-left
 // within `width` pixels of the region's border (up to +relief), darkened toward the bottom-right.
 void bevel(BITMAP* dst, BITMAP* m, int val, int ramp, float base, float relief, int width,
@@ -60,7 +63,7 @@ void bevel(BITMAP* dst, BITMAP* m, int val, int ramp, float base, float relief, 
 
 // A lit sphere (or ellipse) with a specular spot, light from the top-left.
 void sphere(BITMAP* dst, float cx, float cy, float rx, float ry, int ramp, float base, float relief,
-            bool spec = true);
+            bool shine = true);
 
 // Fill a region where inside(x, y) holds, with colour(x, y).
 void fill_fn(BITMAP* dst, const std::function<bool(int, int)>& inside,
