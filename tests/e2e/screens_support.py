@@ -199,11 +199,13 @@ def walk_until_game_over(g, timeout=45):
     return g.wait_for(lambda p: on_black(p, CONGRATULATIONS) and on_black(p, WRITE_NAME), 4)
 
 
-def enter_name(g, name):
-    """Type a name into the name entry and end it with Enter; returns the white pixels of the
-    name as it was shown, relative to its (220, 290)."""
+def enter_name(g, name, backspaces=0):
+    """Type a name into the name entry, take back some letters with Backspace and end it with
+    Enter; returns the white pixels of the name as it was shown, relative to its (220, 290)."""
     type_text(g, name)
-    assert g.wait_for(lambda p: p.count(white, TYPED) > 15 * len(name), 3), "the typed name is not shown"
+    assert g.wait_for(lambda p: p.count(white, TYPED) > 15 * min(len(name), 16), 3), "the typed name is not shown"
+    for _ in range(backspaces):
+        press(g, "BackSpace")
     time.sleep(0.3)
     shown = white_mask(g.shot(), (220, 290, 420, 316))
     press(g, "Return")

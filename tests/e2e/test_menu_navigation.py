@@ -73,6 +73,10 @@ def new_game_then_quit_with_escape_y(game_dir):
         press(g, "Escape")
         pic = g.wait_for(lambda p: p.count(white, QUIT_RECT) > before + 300, 3)
         assert pic, "Escape in play did not show the quit prompt"
+        press(g, "a")  # neither Y nor N: nothing happens
+        time.sleep(0.3)
+        pic = g.shot()
+        assert g.running() and pic.count(white, QUIT_RECT) > before + 300, "another key ended the quit prompt"
         press(g, "n")
         assert g.wait_for(lambda p: in_play(p) and p.count(white, QUIT_RECT) <= before + 50, 3), \
             "N did not return to play"

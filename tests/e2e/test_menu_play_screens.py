@@ -9,7 +9,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Picture, is_black, near  # noqa: E402
-from screens_support import Game, in_play, press, to_menu, wait_play, white  # noqa: E402
+from screens_support import Game, in_play, press, read, to_menu, wait_play, white  # noqa: E402
 
 PAUSE_TEXT = (230, 240, 420, 270)
 
@@ -38,6 +38,9 @@ def screenshots_in_play(game_dir):
     # A picture left by an earlier run is overwritten: numbering starts at 0 in every run.
     with Game(game_dir, sound=False, files={"scr_0.bmp": b"an old picture"}) as g:
         to_menu(g)
+        press(g, "Print")  # pictures are taken in play only
+        time.sleep(0.3)
+        assert read(os.path.join(g.folder, "scr_0.bmp")) == b"an old picture", "PrtScr in the menu took a picture"
         press(g, "Return")
         frame = wait_play(g)
         assert frame, "New game did not reach play"

@@ -1,6 +1,7 @@
 """Settings changed in the options menu are written to game.ini when the menu is left with
 Exit, and the next run starts with them: the volume dots and the Fullscreen label come back,
-and leaving with Escape writes the same six values again."""
+and leaving with Escape writes the same six values again, the keys bound in Set Controls
+among them."""
 import os
 import sys
 import time
@@ -8,10 +9,27 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from screens_support import (OPTION_ITEMS, Game, dots, fullscreen_label_on, press, read, select,  # noqa: E402
-                             settings, to_menu, wait_exit_status, wait_marker)
+                             settings, to_menu, wait_exit_status, wait_marker, white, white_mask)
 
-# The default game keys in Allegro 4.4's key table: KEY_LEFT, KEY_RIGHT, KEY_ALT.
-DEFAULT_KEYS = (82, 83, 119)
+# KEY_A, KEY_D and KEY_W in the library's key table.
+BOUND_KEYS = (1, 4, 23)
+PROMPT = (235, 195, 380, 225)  # "Press key" at (240, 200)
+WHAT = (265, 235, 400, 265)    # "Left", "Right", "Jump" at (270, 240)
+
+
+def bind_keys(g, names):
+    """Set Controls from the Fullscreen item: one prompt per key, then the hero's jump and
+    back to the options with the item still marked."""
+    press(g, "Down")
+    assert wait_marker(g, 3, OPTION_ITEMS), "the marker did not move to Set Controls"
+    press(g, "Return")
+    seen = []
+    for name in names:
+        pic = g.wait_for(lambda p: p.count(white, PROMPT) > 200 and white_mask(p, WHAT) not in seen, 3)
+        assert pic, "no prompt for key %d" % (len(seen) + 1)
+        seen.append(white_mask(pic, WHAT))
+        press(g, name)
+    assert wait_marker(g, 3, OPTION_ITEMS), "the options did not come back after the keys"
 
 
 def open_options(g):
@@ -50,6 +68,7 @@ def settings_kept_across_runs(game_dir):
             # A window can always be had, so leaving full screen must work.
             assert not full, "the label still reads on after switching to a window"
         assert (dots(pic, 0), dots(pic, 1)) == (1, 3), "dots after the changes %r" % ((dots(pic, 0), dots(pic, 1)),)
+        bind_keys(g, ("a", "d", "w"))
         assert not os.path.exists(os.path.join(g.folder, "game.ini")), "settings written before Exit"
         press(g, "Escape")  # to "Back"
         press(g, "Return")
@@ -58,7 +77,7 @@ def settings_kept_across_runs(game_dir):
         press(g, "Return")
         assert wait_exit_status(g) == 0, "Exit did not end the program with status 0"
         stored = settings(os.path.join(g.folder, "game.ini"))
-        expected = (51, 153) + DEFAULT_KEYS + ((-1,) if full else (0,))
+        expected = (51, 153) + BOUND_KEYS + ((-1,) if full else (0,))
         assert stored == expected, "game.ini holds %r, expected %r" % (stored, expected)
         ini = read(os.path.join(g.folder, "game.ini"))
 

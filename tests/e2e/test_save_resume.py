@@ -102,10 +102,11 @@ def resumed_record_is_played_on(game_dir):
         assert abs(hearts(pic) - full * 2 / 3) < full / 10, "not two hearts of three (%d of %d)" % (hearts(pic), full)
         # One life: the first fall ends the game, and the table gets 555 points in level 2.
         assert walk_until_game_over(g, timeout=25), "no name entry after the one life"
-        enter_name(g, "res")
+        # Twenty letters typed, eighteen kept.
+        enter_name(g, "resumedfromthesavexy")
         assert wait_marker(g, 0, timeout=10), "the menu did not follow the name entry"
         rows = highscores(os.path.join(g.folder, "hisc.dat"))
-        assert rows[2] == ("res", 100, 180, 555, 2), "row 2 of hisc.dat is %r" % (rows[2],)
+        assert rows[2] == ("resumedfromthesave", 100, 180, 555, 2), "row 2 of hisc.dat is %r" % (rows[2],)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ After "Game Over" the typed name is stored in row 4 of hisc.dat, shown by the me
 Highscore table, and is still there after a restart."""
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -33,7 +34,9 @@ def show_table(g):
 
 def leave_table(g):
     press(g, "Escape")
-    assert wait_marker(g, HIGHSCORE, timeout=4), "Escape did not return from the table to the menu on Highscore"
+    assert wait_marker(g, HIGHSCORE, timeout=4), "Escape did not return from the table to the menu"
+    time.sleep(0.3)
+    assert wait_marker(g, HIGHSCORE, timeout=1), "the menu took the Escape that left the table as well"
 
 
 def name_entered_and_kept(game_dir):
@@ -51,7 +54,7 @@ def name_entered_and_kept(game_dir):
         entry = walk_until_game_over(g)
         assert entry, "no name entry after Game Over"
         assert entry.count(white, TYPED) == 0, "the name does not start empty"
-        entered = enter_name(g, NAME)
+        entered = enter_name(g, NAME + "q", backspaces=1)
         assert wait_marker(g, 0, timeout=10), "the menu did not follow the name entry"
 
         rows = highscores(os.path.join(g.folder, "hisc.dat"))
