@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 sys_mode sysmode = sys_mode::real;
 void (*sys_input_hook)() = nullptr;
@@ -156,22 +157,71 @@ void sys_watch_focus() {
 bool sys_take_focus_lost() { return focus_lost.exchange(false); }
 void sys_simulate_focus_lost() { focus_lost.store(true); }
 
-BITMAP* sys_screen() { return sysmode == sys_mode::headless ? headless_screen : screen; }
+namespace {
+// The rows of the picture last copied to the screen. On X11 every row copied is converted to
+// the display's depth, which is most of the game's own processor time; a frame of play mostly
+// repeats the last one, so only the rows that differ are copied.
+std::vector<unsigned char> shown_rows;
+BITMAP* shown_on = nullptr;  // the screen they were copied to; a new screen starts afresh
+int shown_w = 0, shown_h = 0;
+
+BITMAP* visible() { return sysmode == sys_mode::headless ? headless_screen : screen; }
+void forget_shown() { shown_on = nullptr; }
+
+bool can_compare(BITMAP* bmp, BITMAP* target) {
+    return is_memory_bitmap(bmp) && bitmap_color_depth(bmp) == 8 && bmp->w == target->w && bmp->h == target->h;
+}
+
+// Copy the rows of bmp that differ from the last picture shown; returns false when the whole
+// picture has to be copied instead.
+bool copy_changed_rows(BITMAP* bmp, BITMAP* target) {
+    if (!can_compare(bmp, target)) {
+        forget_shown();
+        return false;
+    }
+    const int w = bmp->w, h = bmp->h;
+    const bool known = shown_on == target && shown_w == w && shown_h == h;
+    if (!known) {
+        shown_rows.assign(static_cast<size_t>(w) * h, 0);
+        shown_on = target;
+        shown_w = w;
+        shown_h = h;
+    }
+    int y = 0;
+    while (y < h) {
+        unsigned char* last = &shown_rows[static_cast<size_t>(y) * w];
+        if (known && std::memcmp(bmp->line[y], last, w) == 0) {
+            ++y;
+            continue;
+        }
+        const int first = y;
+        do {
+            std::memcpy(&shown_rows[static_cast<size_t>(y) * w], bmp->line[y], w);
+            ++y;
+        } while (y < h && (!known || std::memcmp(bmp->line[y], &shown_rows[static_cast<size_t>(y) * w], w) != 0));
+        blit(bmp, target, 0, first, 0, first, w, y - first);
+    }
+    return true;
+}
+}  // namespace
+
+// Whoever draws straight onto the screen makes the record of its rows unreliable.
+BITMAP* sys_screen() {
+    forget_shown();
+    return visible();
+}
 
 void sys_present(BITMAP* bmp) {
-    BITMAP* target = sys_screen();
+    BITMAP* target = visible();
     if (!bmp || !target) return;
-    if (sysmode == sys_mode::headless) {
-        blit(bmp, target, 0, 0, 0, 0, bmp->w, bmp->h);
-        return;
-    }
-    acquire_screen();
-    blit(bmp, target, 0, 0, 0, 0, bmp->w, bmp->h);
-    release_screen();
+    if (sysmode == sys_mode::real) acquire_screen();
+    if (!copy_changed_rows(bmp, target)) blit(bmp, target, 0, 0, 0, 0, bmp->w, bmp->h);
+    if (sysmode == sys_mode::real) release_screen();
 }
 
 void sys_set_palette(const RGB* pal) {
     if (!pal) return;
+    forget_shown();  // also called after a change of screen mode
     set_palette(pal);
 }
 
@@ -224,16 +274,19 @@ void sys_simulate_keypress(int scancode_and_char) {
 
 void sys_message(const char* text) {
     copy_message(text);
+    forget_shown();
     if (sysmode == sys_mode::real) allegro_message("%s", text ? text : "");
 }
 
 void sys_alert(const char* text) {
     copy_message(text);
+    forget_shown();
     if (sysmode == sys_mode::real) alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
 }
 
 int sys_file_select(const char* title, char* path, const char* ext, int size) {
     if (!path || size <= 0) return 0;
+    forget_shown();  // the selector draws over the screen
     if (sysmode == sys_mode::headless) {
         if (!sys_file_select_answer || !*sys_file_select_answer) return 0;
         std::snprintf(path, static_cast<size_t>(size), "%s", sys_file_select_answer);
