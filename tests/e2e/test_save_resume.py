@@ -35,6 +35,14 @@ def walk_onto_point_2(g):
     time.sleep(0.2)
 
 
+def wait_file(path, timeout=3):
+    deadline = time.time() + timeout
+    while not os.path.exists(path) and time.time() < deadline:
+        time.sleep(0.05)
+    time.sleep(0.1)
+    return os.path.exists(path)
+
+
 def hearts(pic):
     return pic.count(red, HEARTS)
 
@@ -51,12 +59,15 @@ def save_then_resume(game_dir):
         assert room, "the tokens and the exit did not lead to the save room"
         assert number(room, 2) == number(room, 1) == number(room, 3), "the empty points do not all show 00"
         score_shown = white_mask(room, SCORE)
-        walk_onto_point_2(g)
+        # S away from the points stores nothing, keeps the tokens and writes the file as it is.
         press(g, "s")
         path = os.path.join(g.folder, "save.dat")
-        deadline = time.time() + 3
-        while not os.path.exists(path) and time.time() < deadline:
-            time.sleep(0.05)
+        assert wait_file(path), "S beside the points wrote no save.dat"
+        assert saves(path) == ([(0, 0, 0, 0, 0)] * 5, bytes(64)), "S beside the points stored a record"
+        os.remove(path)
+        walk_onto_point_2(g)
+        press(g, "s")
+        assert wait_file(path), "S on point 2 wrote no save.dat"
         records, tail = saves(path)
         used, energy, lives, score, level = records[1]
         assert (used, energy, lives, level) == (1, 3, 3, 1), "record of point 2: %r" % (records[1],)
@@ -75,6 +86,9 @@ def save_then_resume(game_dir):
         assert number(room, 1) == number(room, 3) and number(room, 2) != number(room, 1), \
             "point 2 does not show the saved level beside two empty points"
         assert white_mask(room, SCORE) != score_shown, "the save room from the menu shows the saved score already"
+        press(g, "l")  # away from the points: nothing happens
+        time.sleep(0.5)
+        assert in_save_room(g.shot()), "L beside the points left the save room"
         walk_onto_point_2(g)
         press(g, "l")
         # The title of the next level fades in, then play shows the saved score.
