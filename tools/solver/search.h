@@ -1,0 +1,29 @@
+// The search of the solver: best-first over short runs of held keys, each run played through
+// the game's own tick from a restored snapshot of everything the tick touches.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "content_replay.h"
+
+struct search_options {
+    bool bonus = false;
+    int main_level = 1;        // numberoflevels while the level is played
+    int step_ticks = 8;        // ticks per run of held keys
+    double weight = 2.0;       // weight of the distance estimate against the ticks spent
+    long max_nodes = 3000000;  // states kept
+    double max_seconds = 600;
+    bool quiet = false;
+};
+
+struct search_result {
+    bool found = false;
+    std::vector<replay_step> script;
+    long nodes = 0;
+    long ticks = 0;   // length of the script
+    std::string note;
+};
+
+// The level must be loaded (load_map_from_file or load_map); the search starts it with
+// replay_begin, exactly as the replay does, and leaves the state undefined.
+search_result search_level(const search_options& opt);
