@@ -1,6 +1,6 @@
 """Screens reached from the menu's New game: PrtScr writes numbered 640 x 480 256-colour
 bitmaps of the frame, P darkens the frame in a one-pixel checkerboard under "Game Pause"
-until any key, and play goes on afterwards."""
+until any key, and play goes on afterwards with the level clock where it stood."""
 import os
 import subprocess
 import sys
@@ -9,9 +9,14 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Picture, is_black, near  # noqa: E402
-from screens_support import Game, in_play, press, read, to_menu, wait_play, white  # noqa: E402
+from screens_support import Game, in_play, press, read, to_menu, wait_play, white, white_mask  # noqa: E402
 
 PAUSE_TEXT = (230, 240, 420, 270)
+CLOCK = (570, 0, 640, 30)  # the seconds left, top right of the status bar
+
+
+def clock(pic):
+    return white_mask(pic, CLOCK)
 
 
 def parity_black(pic, parity):
@@ -74,15 +79,25 @@ def pause_darkens_until_a_key(game_dir):
         frame = wait_play(g)
         assert frame, "New game did not reach play"
         assert parity_black(frame, 0) < 0.2, "the level frame is already dark"
+        # Right after the level clock has changed, so that it shows the same second for most
+        # of a second on either side of the pause.
+        before = clock(frame)
+        frame = g.wait_for(lambda p: clock(p) != before, 2.5, interval=0.02)
+        assert frame, "the level clock does not run"
+        shown = clock(frame)
         press(g, "p")
         pic = g.wait_for(lambda p: parity_black(p, 0) > 0.97, 3)
         assert pic, "P did not black out every other pixel"
         assert parity_black(pic, 1) < 0.3, "the pause blacked out more than the checkerboard"
         assert pic.count(white, PAUSE_TEXT) > 300, "no \"Game Pause\" text"
-        time.sleep(1.0)
+        time.sleep(2.0)
         assert parity_black(g.shot(), 0) > 0.97, "the pause ended without a key"
         press(g, "space")
-        assert g.wait_for(lambda p: in_play(p) and parity_black(p, 0) < 0.2, 3), "a key did not resume play"
+        pic = g.wait_for(lambda p: in_play(p) and parity_black(p, 0) < 0.2, 3, interval=0.02)
+        assert pic, "a key did not resume play"
+        assert clock(pic) == shown, "the level clock ran on during the pause"
+        time.sleep(1.5)
+        assert clock(g.shot()) != shown, "the level clock stopped after the pause"
 
 
 if __name__ == "__main__":
