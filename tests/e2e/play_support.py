@@ -440,3 +440,69 @@ def read_wav(path):
     for c in range(channels):
         mono = array.array("i", map(int.__add__, mono, s[c::channels]))
     return rate, mono
+
+
+def sox_rms(path, start, seconds):
+    """RMS amplitude (full scale 1.0) of a stretch of a WAV file, as sox's `stat` measures it."""
+    r = subprocess.run(["sox", path, "-n", "trim", "%.4f" % max(0.0, start), "%.4f" % seconds, "stat"],
+                       capture_output=True, text=True)
+    for line in r.stderr.splitlines():
+        if line.startswith("RMS") and "amplitude" in line:
+            return float(line.split(":")[1])
+    raise AssertionError("sox could not measure %s: %s" % (path, r.stderr.strip()))
+
+
+def sound_starts(samples, rate, threshold=64, quiet=0.5):
+    """Sample indices where sound begins after at least `quiet` seconds without any."""
+    starts, last = [], None
+    gap = int(quiet * rate)
+    for i, v in enumerate(samples):
+        if v > threshold or v < -threshold:
+            if last is None or i - last > gap:
+                starts.append(i)
+            last = i
+    return starts
+
+
+def last_sound_before(samples, end, threshold=64):
+    """Index of the last sample before `end` louder than the threshold, or -1."""
+    for i in range(end - 1, -1, -1):
+        v = samples[i]
+        if v > threshold or v < -threshold:
+            return i
+    return -1
+
+
+def rms(samples, start, n):
+    part = samples[max(0, start):max(0, start + n)]
+    return (sum(v * v for v in part) / max(1, len(part))) ** 0.5
+
+
+def correlation(samples, a, b, n):
+    """Normalised correlation of the n samples from index a with the n samples from b."""
+    x, y = samples[a:a + n], samples[b:b + n]
+    sxy = sum(map(int.__mul__, x, y))
+    sxx = sum(map(int.__mul__, x, x))
+    syy = sum(map(int.__mul__, y, y))
+    return sxy / max(1.0, (sxx * syy) ** 0.5)
+
+
+def best_alignment(samples, a, b, n, reach):
+    """(correlation, lag) of the best match of the n samples at a among those at b + lag,
+    |lag| <= reach. Far reaches are searched on 8-sample averages first, then refined."""
+    if reach <= 64:
+        return max((correlation(samples, a, b + lag, n), lag) for lag in range(-reach, reach + 1))
+    pooled = array.array("i", (sum(samples[i:i + 8]) for i in range(max(0, b - reach - 8), b + reach + n + 8, 8)))
+    base = max(0, b - reach - 8)
+    ref = array.array("i", (sum(samples[i:i + 8]) for i in range(a, a + n, 8)))
+    m = len(ref)
+
+    def coarse(k):  # pooled index k starts at sample base + 8 k
+        y = pooled[k:k + m]
+        sxy = sum(map(int.__mul__, ref, y))
+        syy = sum(map(int.__mul__, y, y))
+        return sxy / max(1.0, syy ** 0.5)
+
+    k = max(range(0, len(pooled) - m), key=coarse)
+    guess = base + 8 * k - b
+    return max((correlation(samples, a, b + lag, n), lag) for lag in range(guess - 12, guess + 13))

@@ -54,12 +54,14 @@ def gem_counts_and_sparks(game_dir):
         here = hero.find(after) or seen[-1]
         assert here and 280 <= here[0] <= 320, "the gem was counted with the hero at %r" % (here,)
 
-        # Sparks: none before, a burst around the hero's centre in the first picture after.
+        # Sparks: none before; after, a burst from the hero's centre. Its 15 sparks start on
+        # one point (the first frame may show them as one) and fly apart within a few ticks.
         for s in before:
             assert ps.count_sparks(s, (0, 40, 640, 480)) == 0, "sparks were shown before the gem was taken"
         cx, cy = here[0] + 16, here[1] + 16
-        near = ps.count_sparks(after, (cx - 90, cy - 90, cx + 90, cy + 90))
-        assert near >= 5, "only %d sparks near the hero after the gem" % near
+        near = [ps.count_sparks(s, (cx - 90, cy - 90, cx + 90, cy + 90)) for s in shots[i:]]
+        assert near[0] >= 1, "no spark at the hero in the picture that counted the gem"
+        assert max(near) >= 5, "at most %d sparks near the hero after the gem" % max(near)
 
 
 if __name__ == "__main__":
