@@ -109,6 +109,16 @@ void respawn_state() {
     exit_game();
 }
 
+// Loads the chosen level object and plays it; `level_step` counts a main level onward.
+[[noreturn]] void play_next(int object, int32_t bonus, int32_t room, int32_t level_step) {
+    player1.bonus = bonus;
+    player1.room = room;
+    load_map_from_file(object);
+    numberoflevels += level_step;
+    clear_var();
+    enter(stage::play);
+}
+
 }  // namespace
 
 LEVEL_CHOICE choose_next(int room, int save_tokens, int level_number, int random) {
@@ -133,25 +143,12 @@ void next_level() {
         case LEVEL_CHOICE::menu:
             exit_game();
         case LEVEL_CHOICE::bonus_level:
-            player1.bonus = 1;
-            player1.room = 0;
-            load_map_from_file(next.object);
-            clear_var();
-            enter(stage::play);
+            play_next(next.object, 1, 0, 0);
         case LEVEL_CHOICE::save_room:
-            player1.bonus = 0;
-            player1.room = 1;
-            load_map_from_file(next.object);
-            clear_var();
-            enter(stage::play);
+            play_next(next.object, 0, 1, 0);
         case LEVEL_CHOICE::main_level:
-            player1.bonus = 0;
-            player1.room = 0;
             player1.save_tokens = 0;
-            load_map_from_file(next.object);
-            numberoflevels += 1;
-            clear_var();
-            enter(stage::play);
+            play_next(next.object, 0, 0, 1);
         case LEVEL_CHOICE::ending:
             break;
     }
