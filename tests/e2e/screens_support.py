@@ -4,7 +4,6 @@ game's packed files unpacked with Allegro's `pack`, and private levels.dat files
 fixture sources."""
 import atexit
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -13,8 +12,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import harness  # noqa: E402
-from harness import Game, is_black  # noqa: E402,F401
+from harness import Game, is_black  # noqa: E402,F401 (Game for the tests)
 
 # The runs' folders go under a parent of their own, so that a sweep of stale kipo-e2e-*
 # folders in /tmp by some other run cannot take a folder from under a running game. The
@@ -28,7 +26,7 @@ FIXTURES = os.path.join(HERE, "fixtures_screens")
 # The built-in levels in object order (as levels/CMakeLists.txt packs them).
 LEVEL_SOURCES = (["level%02d.txt" % n for n in range(1, 12)] + ["backdrop.txt", "saveroom.txt"] +
                  ["bonus%d.txt" % n for n in range(1, 7)])
-MENU_BACKDROP, SAVE_ROOM = 11, 12
+SAVE_ROOM = 12  # the save room's object
 
 MAIN_ITEMS, OPTION_ITEMS = 7, 5
 ITEM_X, ITEM_Y0, ITEM_STEP = 250, 90, 35
@@ -299,7 +297,3 @@ def game_files(game_dir, replace=None, extra=None):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def copy_out(g, name, dest_dir):
-    shutil.copy(os.path.join(g.folder, name), os.path.join(dest_dir, name))

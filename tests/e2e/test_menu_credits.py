@@ -31,7 +31,8 @@ def credits_roll_and_escape(game_dir):
         select(g, CREDITS)
         press(g, "Return")
         # The roll starts with an empty window over the backdrop alone: no menu texts.
-        still = g.wait_for(lambda p: label_pixels(p, 0, 250, 350) < 20 and label_pixels(p, 6, 250, 350) < 20, 3, interval=0.02)
+        no_menu = lambda p: label_pixels(p, 0, 250, 350) < 20 and label_pixels(p, 6, 250, 350) < 20  # noqa: E731
+        still = g.wait_for(no_menu, 3, interval=0.02)
         assert still, "the menu stayed on screen"
         first = g.wait_for(lambda p: p.count(white, BAND) > 100 + still.count(white, BAND), 5, interval=0.02)
         assert first, "no credits line rolled into the window"

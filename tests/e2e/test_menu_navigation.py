@@ -37,7 +37,8 @@ def options_volumes_and_back(game_dir):
         assert pic, "Options did not open with its first item marked"
         # No game.ini: the default volumes 153 and 102 show 3 and 2 dots.
         assert (dots(pic, 0), dots(pic, 1)) == (3, 2), "default dots %r" % ((dots(pic, 0), dots(pic, 1)),)
-        assert label_pixels(pic, 5, 250, 350) < 20 and label_pixels(pic, 6, 250, 350) < 20, "main items left under the options"
+        assert label_pixels(pic, 5, 250, 350) < 20 and label_pixels(pic, 6, 250, 350) < 20, \
+            "main items left under the options"
 
         for _ in range(3):
             press(g, "Right")  # 153 -> 204 -> 255, then no further

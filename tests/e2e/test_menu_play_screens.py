@@ -56,7 +56,8 @@ def screenshots_in_play(game_dir):
             time.sleep(0.1)
         time.sleep(0.3)
         plain, fields = identify(shot)
-        assert fields.split()[1:4] == ["640", "480", "PseudoClass"] and fields.startswith("BMP"), "identify: %r" % fields
+        assert fields.startswith("BMP") and fields.split()[1:4] == ["640", "480", "PseudoClass"], \
+            "identify: %r" % fields
         assert " 640x480 " in plain and " 256c " in plain, "identify: %r" % plain
         # The file holds the frame of play, not some other picture.
         saved = bmp_picture(shot)

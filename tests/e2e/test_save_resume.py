@@ -10,11 +10,11 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from screens_support import (HEARTS, Game, enter_name, game_files, highscores, in_play, pack, press, red,  # noqa: E402
-                             read, saves, select, to_menu, wait_marker, wait_play, walk_until_game_over,
-                             white_mask)
+from screens_support import (HEARTS, SAVE_ROOM, Game, enter_name, game_files, highscores, in_play,  # noqa: E402
+                             pack, press, read, red, saves, select, to_menu, wait_marker, wait_play,
+                             walk_until_game_over, white_mask)
 
-LEVELS = {0: "tokens_run.txt", 1: "fall.txt", 12: "saveroom.txt"}
+LEVELS = {0: "tokens_run.txt", 1: "fall.txt", SAVE_ROOM: "saveroom.txt"}
 NUMBERS = [(168, 125), (296, 285), (508, 189)]  # where the save points show their level number
 SCORE = (296, 0, 380, 30)                       # the status bar's score
 

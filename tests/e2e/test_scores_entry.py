@@ -9,8 +9,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from screens_support import (TYPED, Game, enter_name, game_files, highscores, marker_at, press, read, select,  # noqa: E402
-                             to_menu, wait_marker, wait_play, walk_until_game_over, white,
+from screens_support import (TYPED, Game, enter_name, game_files, highscores, marker_at, press, read,  # noqa: E402
+                             select, to_menu, wait_marker, wait_play, walk_until_game_over, white,
                              white_mask)
 
 HIGHSCORE = 4
