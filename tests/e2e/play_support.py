@@ -23,7 +23,7 @@ from harness import Picture, WIDTH, HEIGHT
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
 
-# Where level 1 puts the hero (levels/level01.txt and the fixtures share it).
+# Where the fixture levels put the hero at the start.
 HERO_START = (40, 377)
 ENERGY_ICONS = (92, 124, 156)  # x of the three energy icons, at y 5
 GEM_COUNTER = (460, 5)

@@ -1,5 +1,5 @@
-"""Taking a gem in level 1: the gem counter goes from 0/5 to 1/5, the score to 5, the gem leaves
-the map and a burst of sparks flies from the hero."""
+"""Taking a gem: the gem counter goes from 0/2 to 1/2, the score to 5, the gem leaves the map and
+a burst of sparks flies from the hero."""
 import os
 import sys
 import time
@@ -9,8 +9,8 @@ import harness  # noqa: E402
 import play_support as ps  # noqa: E402
 from harness import Game  # noqa: E402
 
-GEM_AT = (320, 384)  # level 1's first gem: column 10 of row 12, on screen with the camera at 0
-COUNTS = ["%d/5" % n for n in range(6)]
+GEM_AT = (320, 384)  # fixtures/meadow.txt: column 10 of row 12, on screen with the camera at 0
+COUNTS = ["%d/2" % n for n in range(3)]
 SCORES = ["%d" % n for n in range(0, 40, 5)]
 
 
@@ -19,10 +19,10 @@ def gem_counts_and_sparks(game_dir):
     font = ps.Font(game_dir)
     gem = ps.Sprite.load(game_dir, "tiles.dat", "T217_BMP")
     ps.load_spark(game_dir)
-    with Game(game_dir) as g:
+    with Game(game_dir, **ps.fixture_game_args(game_dir, "meadow.txt")) as g:
         grab, first = ps.start_new_game(g, hero)
-        assert font.read(first, *ps.GEM_COUNTER, COUNTS) == ("0/5", 1.0), "the gem counter does not show 0/5"
-        assert gem.match(first, *GEM_AT) == 1.0, "level 1's first gem is not where its source puts it"
+        assert font.read(first, *ps.GEM_COUNTER, COUNTS) == ("0/2", 1.0), "the gem counter does not show 0/2"
+        assert gem.match(first, *GEM_AT) == 1.0, "the fixture's gem is not where its source puts it"
 
         g.keydown("Right")
         shots = []
@@ -31,17 +31,17 @@ def gem_counts_and_sparks(game_dir):
         while time.time() < deadline and (taken is None or time.time() < taken + 0.15):
             s = grab.shot()
             shots.append(s)
-            if taken is None and font.read(s, *ps.GEM_COUNTER, COUNTS)[0] != "0/5":
+            if taken is None and font.read(s, *ps.GEM_COUNTER, COUNTS)[0] != "0/2":
                 taken = time.time()
             time.sleep(0.01)
         g.keyup("Right")
         assert taken is not None, "the gem counter never changed while the hero walked over the gem"
 
-        i = next(n for n, s in enumerate(shots) if font.read(s, *ps.GEM_COUNTER, COUNTS)[0] != "0/5")
+        i = next(n for n, s in enumerate(shots) if font.read(s, *ps.GEM_COUNTER, COUNTS)[0] != "0/2")
         before, after = shots[:i], shots[i]
         assert before, "the counter changed before the hero walked"
         count = font.read(after, *ps.GEM_COUNTER, COUNTS)
-        assert count == ("1/5", 1.0), "after the gem the counter shows %r" % (count,)
+        assert count == ("1/2", 1.0), "after the gem the counter shows %r" % (count,)
         score = font.read(after, *ps.SCORE_AT, SCORES)
         assert score == ("5", 1.0), "after the gem the score shows %r" % (score,)
         assert gem.match(after, *GEM_AT) < 0.2, "the gem is still drawn after it was counted"

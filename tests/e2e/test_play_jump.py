@@ -35,7 +35,7 @@ def jump(g, grab, hero, hold, watch):
 
 def held_jump_is_higher(game_dir):
     hero = ps.Hero(game_dir)
-    with Game(game_dir) as g:
+    with Game(game_dir, **ps.fixture_game_args(game_dir, "meadow.txt")) as g:
         grab, _ = ps.start_new_game(g, hero)
         ground = ps.HERO_START[1]
         # Walk and jump keys act only after a key press since the menu emptied the key

@@ -23,9 +23,9 @@ def hold(g, grab, hero, key, seconds):
 
 def walk_right_then_left(game_dir):
     hero = ps.Hero(game_dir)
-    with Game(game_dir) as g:
+    with Game(game_dir, **ps.fixture_game_args(game_dir, "meadow.txt")) as g:
         grab, _ = ps.start_new_game(g, hero)
-        # Level 1: open ground from the start to x 320, no enemy, the camera still.
+        # Open ground from the start to x 320, no enemy, the camera still.
         time.sleep(0.5)
         x0, y0, _ = hero.find(grab.shot())
         assert (x0, y0) == ps.HERO_START, "the hero moved without a key: %r" % ((x0, y0),)

@@ -1,7 +1,7 @@
-"""Music and effects of play, heard through the recorded sound of one run of level 1.
+"""Music and effects of play, heard through the recorded sound of one run of a level.
 
-The run: New game; the hero walks right, takes the first two gems and falls into the pit
-after them; a life is lost and the level starts again; the hero then stands still for a while.
+The run (fixtures/meadow.txt as level 1): New game; the hero walks right, takes a gem and falls
+into the pit after it; a life is lost and the level starts again; the hero then stands still.
 The tune is rendered the same way on every start, so the recording after the respawn (music
 alone, nothing taken, nobody dying) is the reference for the first life: the difference of the
 two is exactly what the first life added on top of the music."""
@@ -14,7 +14,7 @@ import harness  # noqa: E402
 import play_support as ps  # noqa: E402
 from harness import Game  # noqa: E402
 
-COUNTS = ["%d/5" % n for n in range(6)]
+COUNTS = ["%d/2" % n for n in range(3)]
 SECOND_LIFE = 5.5  # seconds recorded after the respawn: longer than the first life lasted
 
 _run = {}
@@ -37,7 +37,7 @@ def _record(game_dir):
     hero = ps.Hero(game_dir)
     font = ps.Font(game_dir)
     fallen = ps.Sprite.load(game_dir, "player.dat", "P01_BMP").vflip()  # the death fall's picture
-    with Game(game_dir) as g:
+    with Game(game_dir, **ps.fixture_game_args(game_dir, "meadow.txt")) as g:
         grab, _ = ps.start_new_game(g, hero)
         t0 = time.time()
         g.keydown("Right")
@@ -46,7 +46,7 @@ def _record(game_dir):
         while time.time() < deadline and back is None:
             s = grab.shot()
             t = s.t - t0
-            if gem is None and font.read(s, *ps.GEM_COUNTER, COUNTS)[0] == "1/5":
+            if gem is None and font.read(s, *ps.GEM_COUNTER, COUNTS)[0] == "1/2":
                 gem = t
             if dead is None and fallen.find(s, rect=(0, 0, 640, 480)):
                 dead = t
@@ -58,7 +58,7 @@ def _record(game_dir):
             time.sleep(0.01)
         g.keyup("Right")
         assert gem is not None, "the first gem was not taken"
-        assert dead is not None, "the hero did not fall to its death in level 1's pit"
+        assert dead is not None, "the hero did not fall to its death in the pit"
         assert back is not None, "the hero did not come back at the level's start after the death"
         time.sleep(SECOND_LIFE)
         ps.stop(g)
