@@ -9,9 +9,11 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Picture, is_black, near  # noqa: E402
-from screens_support import Game, in_play, press, read, to_menu, wait_play, white, white_mask  # noqa: E402
+from screens_support import Game, game_files, in_play, press, read, to_menu, wait_play, white, white_mask  # noqa: E402
 
 PAUSE_TEXT = (230, 240, 420, 270)
+# A first level without enemies, where the hero stands still until it is walked.
+QUIET_LEVEL = {0: "exit_run.txt"}
 CLOCK = (570, 0, 640, 30)  # the seconds left, top right of the status bar
 
 
@@ -41,7 +43,8 @@ def bmp_picture(path):
 
 def screenshots_in_play(game_dir):
     # A picture left by an earlier run is overwritten: numbering starts at 0 in every run.
-    with Game(game_dir, sound=False, files={"scr_0.bmp": b"an old picture"}) as g:
+    kw = game_files(game_dir, QUIET_LEVEL, {"scr_0.bmp": b"an old picture"})
+    with Game(game_dir, sound=False, **kw) as g:
         to_menu(g)
         press(g, "Print")  # pictures are taken in play only
         time.sleep(0.3)
@@ -74,7 +77,7 @@ def screenshots_in_play(game_dir):
 
 
 def pause_darkens_until_a_key(game_dir):
-    with Game(game_dir, sound=False) as g:
+    with Game(game_dir, sound=False, **game_files(game_dir, QUIET_LEVEL)) as g:
         to_menu(g)
         press(g, "Return")
         frame = wait_play(g)
