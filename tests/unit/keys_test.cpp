@@ -2,6 +2,8 @@
 // of the action keys.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/flow.h"
 #include "core/startup.h"
 #include "player_fixture.h"
@@ -12,19 +14,19 @@ namespace {
 // The action keys open screens that draw into the back buffer and read the palette and the
 // font, so these tests run with the data files loaded, in a folder of their own.
 struct keys_test : testing::Test {
-    temp_folder* folder = nullptr;
+    std::optional<temp_folder> folder;
     void SetUp() override {
         init_headless();
         ASSERT_NE(swap_screen, nullptr);
         ASSERT_NE(def, nullptr) << "data/def.dat in the working directory";
-        folder = new temp_folder;
+        folder.emplace();
         reset_hero_world();
         fill_row(map, 12, 1);
         stand_on_row(12);
     }
     void TearDown() override {
         sys_input_hook = nullptr;
-        delete folder;
+        folder.reset();
     }
 };
 
@@ -101,7 +103,7 @@ TEST_F(keys_test, save_key_needs_the_save_room_and_three_tokens) {
         player1.save_tokens = sc.tokens;
         key[KEY_S] = 1;
         std::filesystem::remove("save.dat");
-        const sound_delta sounds;
+        const sound_log sounds;
         keys();
         EXPECT_EQ(sounds.of(5), sc.plays);
         EXPECT_EQ(std::filesystem::exists("save.dat"), sc.plays == 1);

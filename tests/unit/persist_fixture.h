@@ -5,27 +5,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common_fixture.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "persist/hiscore.h"
 #include "persist/savegame.h"
 #include "persist/settings.h"
-
-inline void persist_headless() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    sys_init_headless();
-    if (!system_driver) install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(8);
-}
 
 // Bytes of a file as the packed layer unpacks them; empty when it cannot be opened.
 inline std::vector<unsigned char> unpacked(const char* path) {
@@ -56,22 +48,13 @@ inline std::vector<unsigned char> le32s(std::initializer_list<int32_t> values) {
 class persist_dir : public ::testing::Test {
 protected:
     void SetUp() override {
-        persist_headless();
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        old_dir = here;
-        char tmpl[] = "/tmp/kipo_persist_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        sys_init_headless();
+        folder.emplace();
         reset_state();
     }
     void TearDown() override {
         reset_state();
-        EXPECT_EQ(chdir(old_dir.c_str()), 0);
-        std::error_code ec;
-        // A test may leave a read-only or odd entry behind; the folder goes whole.
-        std::filesystem::remove_all(dir, ec);
+        folder.reset();
     }
     static void reset_state() {
         set_default_settings();
@@ -80,5 +63,5 @@ protected:
         sys_input_hook = nullptr;
         sys_last_message[0] = 0;
     }
-    std::string old_dir, dir;
+    std::optional<temp_folder> folder;
 };

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common_fixture.h"
 #include "core/keys.h"
 #include "core/state.h"
 #include "core/sys.h"
@@ -19,20 +20,8 @@
 #include "player/walk.h"
 #include "sound/sound.h"
 
-inline void player_headless() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    sys_init_headless();
-}
-
 inline void reset_hero_world(int32_t cols = 20, int32_t rows = 15) {
-    player_headless();
-    std::memset(map, 0, sizeof map);
-    std::memset(mask, 0, sizeof mask);
-    ax = cols;
-    ay = rows;
-    mapc = {0, 0};
+    blank_level(cols, rows);
     player1.x = 100;
     player1.y = 100;
     player1.oldx = player1.oldy = player1.oldmapx = player1.oldmapy = 0;
@@ -57,10 +46,7 @@ inline void reset_hero_world(int32_t cols = 20, int32_t rows = 15) {
     player1.time = 100;
     player1.time_limit = 100;
     player1.room = 0;
-    numberofenemies = 0;
-    numberofparticles = 0;
-    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
-    sys_clear_keybuf();
+    clear_keys();
     sys_input_hook = nullptr;
     p1_key = {KEY_LEFT, KEY_RIGHT, KEY_ALT};
 }
@@ -102,25 +88,3 @@ inline std::vector<std::pair<int, int>> runs(const std::vector<int>& v) {
     return out;
 }
 
-// Effects played since construction, by number.
-struct sound_delta {
-    int32_t before[sound_effects];
-    sound_delta() { std::memcpy(before, sound_count, sizeof before); }
-    int32_t of(int n) const { return sound_count[n] - before[n]; }
-};
-
-// Runs the rest of a test in a fresh temporary folder (files the routines write land there).
-struct temp_folder {
-    std::filesystem::path old, path;
-    temp_folder() : old(std::filesystem::current_path()) {
-        char tmpl[] = "/tmp/kipo_hero_XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
-        path = tmpl;
-        std::filesystem::current_path(path);
-    }
-    ~temp_folder() {
-        std::filesystem::current_path(old);
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};

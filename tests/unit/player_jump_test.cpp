@@ -139,7 +139,7 @@ TEST(hero_jump, spring_block_launches_higher_with_sound_13_once) {
         map[35][3] = map[35][4] = tile::spring;
         mapc.y = 700;
         stand_on_row(35);
-        const sound_delta sounds;
+        const sound_log sounds;
         const jump_run r = run_jump(sc.max_jump, sc.hold, 2000);
         EXPECT_EQ(r.apex, sc.apex);
         EXPECT_GT(r.land_tick, 0);
@@ -150,7 +150,7 @@ TEST(hero_jump, spring_block_launches_higher_with_sound_13_once) {
 TEST(hero_jump, a_spring_in_mask_is_no_spring) {
     flat_ground();
     mask[12][3] = mask[12][4] = tile::spring;
-    const sound_delta sounds;
+    const sound_log sounds;
     EXPECT_EQ(run_jump(75, 1).apex, 14);
     EXPECT_EQ(sounds.of(13), 0);
 }
@@ -236,7 +236,7 @@ TEST(hero_fall, ceiling_hazard_kills_in_the_tick_after_the_head_enters_it) {
     rising_under_row_1(tile::ceiling_hazard);
     gravity();
     ASSERT_EQ(player1.y, 62);
-    const sound_delta sounds;
+    const sound_log sounds;
     EXPECT_THROW(gravity(), stage_transfer);
     EXPECT_EQ(sounds.of(2), 1);  // the death sequence ran
 }
@@ -244,7 +244,7 @@ TEST(hero_fall, ceiling_hazard_kills_in_the_tick_after_the_head_enters_it) {
 TEST(hero_fall, ceiling_hazard_in_mask_kills_too) {
     rising_under_row_1(0);
     mask[2][3] = tile::ceiling_hazard;  // the row of the hero's top edge
-    const sound_delta sounds;
+    const sound_log sounds;
     EXPECT_THROW(gravity(), stage_transfer);
     EXPECT_EQ(sounds.of(2), 1);
 }
@@ -359,7 +359,7 @@ TEST(hero_fall, floor_hazard_lets_the_hero_sink_in_and_kills) {
         fill_row(front ? mask : map, 8, tile::floor_hazard);
         player1.y = 180;
         player1.jump_state = 2;
-        const sound_delta sounds;
+        const sound_log sounds;
         int ticks = 0;
         EXPECT_THROW(
             {
@@ -379,7 +379,7 @@ TEST(hero_fall, item_ahead_of_the_feet_in_map_holds_the_fall_in_mask_does_not) {
         player1.y = 185;  // bottom 223 in row 6, feet ahead at 225 in row 7
         player1.jump_state = 2;
         (front ? mask : map)[7][3] = tile::gem;
-        const sound_delta sounds;
+        const sound_log sounds;
         gravity();
         EXPECT_EQ(player1.gems, 1);
         EXPECT_EQ(sounds.of(12), 1);
@@ -442,7 +442,7 @@ TEST(hero_fall, probes_at_the_layer_edge_read_empty) {
     player1.jump_state = 1;
     player1.jump_height = 50;
     player1.jump_count = 0;
-    const sound_delta sounds;
+    const sound_log sounds;
     gravity();
     EXPECT_EQ(sounds.of(13), 0);
 }

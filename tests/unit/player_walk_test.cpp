@@ -104,7 +104,7 @@ TEST(hero_walk, gem_in_map_ahead_is_collected_once_and_refuses_the_step) {
     on_ground();
     player1.x = 97;
     map[11][4] = tile::gem;  // the right edge's middle and bottom probes share this cell
-    const sound_delta sounds;
+    const sound_log sounds;
     press_once();
     key[p1_key.right] = 1;
     keys();

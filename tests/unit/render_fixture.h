@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "common_fixture.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
@@ -31,12 +32,6 @@ inline void headless() {
     if (!swap_screen) swap_screen = create_bitmap(screen_w, screen_h);
     // Start on a whole 5 ms step, so that scripted step numbers line up with the rests.
     if (const long off = sys_virtual_ms() % 5) sys_rest(static_cast<int>(5 - off));
-}
-
-inline BITMAP* solid(int w, int h, int colour) {
-    BITMAP* b = create_bitmap(w, h);
-    clear_to_color(b, colour);
-    return b;
 }
 
 // A datafile in memory. Objects not set are plain data (no picture of any kind).
@@ -89,22 +84,22 @@ struct scene_data {
         pal[white] = RGB{63, 63, 63, 0};
         pal[0] = RGB{0, 0, 0, 0};
         sys_set_palette(pal);
-        for (int id = 1; id < tile::count; ++id) tiles_dat.rle(id, solid(32, 32, id));
-        BITMAP* frame = solid(32, 32, 150);
+        for (int id = 1; id < tile::count; ++id) tiles_dat.rle(id, solid_bitmap(32, 32, id));
+        BITMAP* frame = solid_bitmap(32, 32, 150);
         rectfill(frame, 8, 8, 23, 23, 0);
         tiles_dat.rle(150, frame);
-        def_dat.bitmap(defobj::star, solid(32, 32, star_colour));
+        def_dat.bitmap(defobj::star, solid_bitmap(32, 32, star_colour));
         def_dat.set(defobj::font, font, DAT_FONT);
-        def_dat.bitmap(defobj::pointer, solid(24, 16, marker_colour));
+        def_dat.bitmap(defobj::pointer, solid_bitmap(24, 16, marker_colour));
         def_dat.set(defobj::palette, pal, DAT_PALETTE);
-        def_dat.bitmap(defobj::save_sign, solid(48, 46, sign_colour));
-        def_dat.bitmap(defobj::spark, solid(3, 3, white));
+        def_dat.bitmap(defobj::save_sign, solid_bitmap(48, 46, sign_colour));
+        def_dat.bitmap(defobj::spark, solid_bitmap(3, 3, white));
         BITMAP* back = create_bitmap(640, 480);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) putpixel(back, x, y, backdrop_colour(x, y));
         def_dat.bitmap(backdrop, back);
-        player_dat.bitmap(0, solid(32, 40, hero_colour));
-        player_dat.bitmap(1, solid(32, 40, hero_colour));
+        player_dat.bitmap(0, solid_bitmap(32, 40, hero_colour));
+        player_dat.bitmap(1, solid_bitmap(32, 40, hero_colour));
         create_trans_table(&trans, pal, 128, 128, 128, nullptr);
 
         old_tiles = tiles;
@@ -129,12 +124,7 @@ struct scene_data {
 
     // An empty level with the hero off screen, the test backdrop and a quiet status.
     static void reset_state() {
-        std::memset(map, 0, sizeof map);
-        std::memset(mask, 0, sizeof mask);
-        ax = ay = 100;
-        numberofenemies = 0;
-        numberofparticles = 0;
-        mapc = {0, 0};
+        blank_level(100, 100);
         background = backdrop;
         player1.x = -100;
         player1.y = -100;
@@ -177,10 +167,5 @@ struct input_script {
 
 // Thrown by a script that has waited too long, so a hang becomes a failure.
 struct script_timeout {};
-
-inline void clear_keys() {
-    for (int i = 0; i < KEY_MAX; ++i) key[i] = 0;
-    sys_clear_keybuf();
-}
 
 }  // namespace rtest

@@ -12,22 +12,6 @@ using namespace rtest;
 
 namespace {
 
-// Runs the test in a fresh folder: the pictures go to the working directory.
-struct temp_dir {
-    std::string old, path;
-    temp_dir() {
-        char buf[4096];
-        old = getcwd(buf, sizeof buf) ? buf : ".";
-        char tmpl[] = "/tmp/kipo_shots_XXXXXX";
-        path = mkdtemp(tmpl);
-        EXPECT_EQ(chdir(path.c_str()), 0);
-    }
-    ~temp_dir() {
-        EXPECT_EQ(chdir(old.c_str()), 0);
-        std::system(("rm -rf '" + path + "'").c_str());
-    }
-};
-
 int32_t le(const unsigned char* p, int bytes) {
     int32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
@@ -38,7 +22,7 @@ int32_t le(const unsigned char* p, int bytes) {
 
 TEST(screens_screenshot, numbered_from_0_each_8_bit_640_by_480_with_the_palette) {
     scene_data d;
-    temp_dir dir;
+    temp_folder dir;  // the pictures go to the working directory
     {
         FILE* old = std::fopen("scr_0.bmp", "wb");  // from an earlier run: overwritten
         std::fputs("old", old);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "common_fixture.h"
 #include "core/flow.h"
 #include "core/loop.h"
 #include "core/startup.h"
@@ -17,15 +18,9 @@ constexpr int floor_row = 7;
 constexpr int hero_x = 100, hero_y = 200;
 
 inline void spine_level(int width = 40, int height = 30) {
-    sys_init_headless();
-    std::memset(map, 0, sizeof map);
-    std::memset(mask, 0, sizeof mask);
-    ax = width;
-    ay = height;
+    blank_level(width, height);
     for (int c = 0; c < width; ++c) map[floor_row][c] = 1;
-    numberofenemies = 0;
     background = defobj::first_backdrop;  // a full-screen picture, so each frame covers the last
-    mapc = {0, 0};
     player1.x = hero_x;
     player1.y = hero_y;
     player1.direction = 0;
@@ -44,8 +39,7 @@ inline void spine_level(int width = 40, int height = 30) {
     numberoflevels = 1;
     clear_var();
     init_player();
-    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
-    sys_clear_keybuf();
+    clear_keys();
     sys_input_hook = nullptr;
     sys_draw_frames = false;
     sys_take_focus_lost();

@@ -4,24 +4,14 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "common_fixture.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "sound/sound.h"
-
-inline void world_headless() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    sys_init_headless();
-    // Memory bitmaps need the library installed; a bare system driver does for drawing.
-    if (!system_driver) install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(8);
-}
 
 inline void reset_hero() {
     player1.x = player1.y = 0;
@@ -43,29 +33,11 @@ inline void reset_hero() {
 }
 
 inline void reset_world() {
-    world_headless();
-    std::memset(map, 0, sizeof map);
-    std::memset(mask, 0, sizeof mask);
-    ax = ay = 0;
+    blank_level(0, 0);
     std::memset(enemies, 0, sizeof enemies);
-    numberofenemies = 0;
     std::memset(particle, 0, sizeof particle);
-    numberofparticles = 0;
-    mapc = {0, 0};
     reset_hero();
 }
-
-// The effects played since construction, in number order (each as often as it played).
-struct sound_log {
-    int32_t before[14];
-    sound_log() { std::memcpy(before, sound_count, sizeof before); }
-    std::vector<int> played() const {
-        std::vector<int> out;
-        for (int n = 0; n < 14; ++n)
-            for (int k = before[n]; k < sound_count[n]; ++k) out.push_back(n);
-        return out;
-    }
-};
 
 // A datafile in memory: `images[n]` becomes object n (null entries are non-bitmap objects).
 struct memory_datafile {
@@ -82,10 +54,3 @@ struct memory_datafile {
     }
     DATAFILE* get() { return objects.data(); }
 };
-
-// A w x h bitmap of one colour.
-inline BITMAP* solid_bitmap(int w, int h, int colour) {
-    BITMAP* b = create_bitmap(w, h);
-    clear_to_color(b, colour);
-    return b;
-}

@@ -1,0 +1,74 @@
+// Pieces the fixtures of every module share: an empty level on the headless platform, no key
+// down, the effects played since a moment, and a test run in a folder of its own.
+#pragma once
+#include <allegro.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/state.h"
+#include "core/sys.h"
+#include "sound/sound.h"
+
+// The headless platform (it starts the library once, in 8-bit colour) and a cols x rows level
+// with nothing in it: no tiles, no enemies or bursts counted, the view at the origin.
+inline void blank_level(int32_t cols, int32_t rows) {
+    sys_init_headless();
+    std::memset(map, 0, sizeof map);
+    std::memset(mask, 0, sizeof mask);
+    ax = cols;
+    ay = rows;
+    mapc = {0, 0};
+    numberofenemies = 0;
+    numberofparticles = 0;
+}
+
+// No key held and none waiting in the buffer.
+inline void clear_keys() {
+    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
+    sys_clear_keybuf();
+}
+
+// Effects played since construction: by number, or all in number order (each as often as it
+// played).
+struct sound_log {
+    int32_t before[sound_effects];
+    sound_log() { std::memcpy(before, sound_count, sizeof before); }
+    int32_t of(int n) const { return sound_count[n] - before[n]; }
+    std::vector<int> played() const {
+        std::vector<int> out;
+        for (int n = 0; n < sound_effects; ++n)
+            for (int k = before[n]; k < sound_count[n]; ++k) out.push_back(n);
+        return out;
+    }
+};
+
+// Runs the rest of a test in a fresh temporary folder (files the routines write land there);
+// the folder goes whole afterwards, whatever a test left in it.
+struct temp_folder {
+    std::filesystem::path old, path;
+    temp_folder() : old(std::filesystem::current_path()) {
+        char tmpl[] = "/tmp/kipo_test_XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();  // never let a test write into the game folder
+        path = tmpl;
+        std::filesystem::current_path(path);
+    }
+    temp_folder(const temp_folder&) = delete;
+    temp_folder& operator=(const temp_folder&) = delete;
+    ~temp_folder() {
+        std::filesystem::current_path(old);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// A w x h bitmap of one colour.
+inline BITMAP* solid_bitmap(int w, int h, int colour) {
+    BITMAP* b = create_bitmap(w, h);
+    clear_to_color(b, colour);
+    return b;
+}
