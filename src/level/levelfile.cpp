@@ -6,6 +6,7 @@
 #include <allegro/lzss.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -115,6 +116,19 @@ bool parse_level(const unsigned char* data, size_t size, LEVEL_FILE& out, std::s
         !field(lev.facing, "the facing") || !field(lev.unused1, "field 8") ||
         !field(lev.unused2, "field 9"))
         return false;
+    // Play adds these to each other and to sprite sizes, and the scene draws the camera as
+    // 16 bits: a value beyond that range would overflow there (or crash the sprite clipper).
+    const struct {
+        int32_t v;
+        const char* what;
+        size_t at;
+    } positions[] = {{lev.hero_x, "hero x", 8}, {lev.camera_x, "camera x", 12},
+                     {lev.hero_y, "hero y", 16}, {lev.camera_y, "camera y", 20}};
+    for (const auto& p : positions)
+        if (p.v < INT16_MIN || p.v > INT16_MAX) {
+            error = std::string(p.what) + " " + std::to_string(p.v) + " outside -32768..32767" + at_byte(p.at);
+            return false;
+        }
     int32_t count = 0;
     if (!field(count, "the enemy count")) return false;
     if (count < 0 || count > level_max_enemies) {

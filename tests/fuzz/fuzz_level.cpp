@@ -100,6 +100,8 @@ void check_loaded(const LEVEL_FILE* expect) {
     if (numberofenemies < 0 || numberofenemies > max_enemies) fuzz_fail("numberofenemies outside 0..500");
     if (!std::memchr(the_string, 0, sizeof the_string)) fuzz_fail("level name not terminated");
     if (player1.time != player1.time_limit) fuzz_fail("time and time limit differ");
+    for (int32_t v : {player1.x, player1.y, mapc.x, mapc.y})
+        if (v < INT16_MIN || v > INT16_MAX) fuzz_fail("hero or camera outside -32768..32767");
     if (!expect) return;
     if (ax != expect->width || ay != expect->height || numberofenemies != int32_t(expect->enemies.size()) ||
         player1.x != expect->hero_x || player1.y != expect->hero_y || mapc.x != expect->camera_x ||
