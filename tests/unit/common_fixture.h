@@ -1,5 +1,6 @@
 // Pieces the fixtures of every module share: an empty level on the headless platform, no key
-// down, the effects played since a moment, and a test run in a folder of its own.
+// down, the effects played since a moment, a test run in a folder of its own, and datafiles
+// of known pictures held in memory.
 #pragma once
 #include <allegro.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 #include <vector>
 
@@ -72,3 +74,40 @@ inline BITMAP* solid_bitmap(int w, int h, int colour) {
     clear_to_color(b, colour);
     return b;
 }
+
+// A datafile in memory that owns its pictures. Objects not set are plain data (no picture of
+// any kind).
+struct memdat {
+    std::vector<DATAFILE> objs;
+    std::vector<BITMAP*> bitmaps;
+    std::vector<RLE_SPRITE*> rles;
+    explicit memdat(int n) : objs(n + 1, DATAFILE{nullptr, DAT_DATA, 0, nullptr}) {
+        objs[n] = DATAFILE{nullptr, DAT_END, 0, nullptr};
+    }
+    // `images[n]` becomes object n; null entries stay plain data.
+    explicit memdat(std::initializer_list<BITMAP*> images) : memdat(static_cast<int>(images.size())) {
+        int n = 0;
+        for (BITMAP* b : images) {
+            if (b) bitmap(n, b);
+            ++n;
+        }
+    }
+    memdat(const memdat&) = delete;
+    memdat& operator=(const memdat&) = delete;
+    ~memdat() {
+        for (BITMAP* b : bitmaps) destroy_bitmap(b);
+        for (RLE_SPRITE* r : rles) destroy_rle_sprite(r);
+    }
+    void bitmap(int n, BITMAP* b) {
+        bitmaps.push_back(b);
+        objs[n] = DATAFILE{b, DAT_BITMAP, 0, nullptr};
+    }
+    void rle(int n, BITMAP* b) {
+        RLE_SPRITE* r = get_rle_sprite(b);
+        destroy_bitmap(b);
+        rles.push_back(r);
+        objs[n] = DATAFILE{r, DAT_RLE_SPRITE, 0, nullptr};
+    }
+    void set(int n, void* p, int type) { objs[n] = DATAFILE{p, type, 0, nullptr}; }
+    DATAFILE* get() { return objs.data(); }
+};

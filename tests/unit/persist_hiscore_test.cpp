@@ -37,14 +37,8 @@ size_t typist::next;
 int typist::ticks;
 
 // A datafile whose font object is the library's own font, for the screens' texts.
-struct font_datafile {
-    DATAFILE objects[defobj::font + 2] = {};
-    font_datafile() {
-        for (auto& o : objects) o.type = DAT_DATA;
-        objects[defobj::font].type = DAT_FONT;
-        objects[defobj::font].dat = font;
-        objects[defobj::font + 1].type = DAT_END;
-    }
+struct font_datafile : memdat {
+    font_datafile() : memdat(defobj::font + 1) { set(defobj::font, font, DAT_FONT); }
 };
 
 // The back buffer the screens draw into, made for the test when start-up has not made one,
@@ -176,7 +170,7 @@ TEST_F(hiscore_test, new_entry_typed_on_the_screen_is_inserted_and_written) {
     // A key left in the buffer from before the screen must not count.
     sys_simulate_keypress(enter_key);
     typist::start({letter('Z'), letter('e'), letter('d'), enter_key});
-    check_highscore(level, swap_screen, dat.objects);
+    check_highscore(level, swap_screen, dat.get());
     EXPECT_EQ(typist::next, typist::script.size());
     // The last picture before Enter shows the texts and the typed name at their places.
     const int white = makecol(255, 255, 255);
@@ -211,7 +205,7 @@ TEST_F(hiscore_test, a_score_that_does_not_enter_shows_nothing) {
     player1.score = 100;
     int level = 3;
     typist::start({enter_key});
-    check_highscore(level, swap_screen, dat.objects);
+    check_highscore(level, swap_screen, dat.get());
     EXPECT_EQ(typist::ticks, 0);
     EXPECT_EQ(highscore[6].points, 100);
     EXPECT_FALSE(std::filesystem::exists("hisc.dat"));
@@ -309,7 +303,7 @@ TEST_F(hiscore_test, table_screen_waits_for_a_key_and_swallows_escape) {
     };
     typist::ticks = 0;
     sys_input_hook = escape_press::hook;
-    display_highscore(swap_screen, dat.objects);
+    display_highscore(swap_screen, dat.get());
     EXPECT_GE(typist::ticks, 5);
     EXPECT_EQ(key[KEY_ESC], 0);
     EXPECT_FALSE(sys_keypressed());

@@ -250,16 +250,11 @@ TEST_F(savegame_test, overlay_shows_the_sign_and_two_digits_per_point) {
     sys_set_palette(default_palette);
     ASSERT_NE(makecol(255, 255, 255), 5);
     ASSERT_NE(makecol(255, 255, 255), 0);
-    BITMAP* sign = create_bitmap(48, 46);
-    clear_to_color(sign, 5);
-    DATAFILE fake[defobj::save_sign + 2] = {};
-    for (auto& o : fake) o.type = DAT_DATA;
-    fake[defobj::save_sign].type = DAT_BITMAP;
-    fake[defobj::save_sign].dat = sign;
-    fake[defobj::save_sign + 1].type = DAT_END;
+    memdat fake(defobj::save_sign + 1);
+    fake.bitmap(defobj::save_sign, solid_bitmap(48, 46, 5));
     DATAFILE* old_def = def;
     BITMAP* old_screen = swap_screen;
-    def = fake;
+    def = fake.get();
     swap_screen = create_bitmap(screen_w, screen_h);
     clear(swap_screen);
     save_slot[1].level = 7;
@@ -290,5 +285,4 @@ TEST_F(savegame_test, overlay_shows_the_sign_and_two_digits_per_point) {
     destroy_bitmap(swap_screen);
     swap_screen = old_screen;
     def = old_def;
-    destroy_bitmap(sign);
 }

@@ -34,34 +34,6 @@ inline void headless() {
     if (const long off = sys_virtual_ms() % 5) sys_rest(static_cast<int>(5 - off));
 }
 
-// A datafile in memory. Objects not set are plain data (no picture of any kind).
-struct memdat {
-    std::vector<DATAFILE> objs;
-    std::vector<BITMAP*> bitmaps;
-    std::vector<RLE_SPRITE*> rles;
-    explicit memdat(int n) : objs(n + 1, DATAFILE{nullptr, DAT_DATA, 0, nullptr}) {
-        objs[n] = DATAFILE{nullptr, DAT_END, 0, nullptr};
-    }
-    memdat(const memdat&) = delete;
-    memdat& operator=(const memdat&) = delete;
-    ~memdat() {
-        for (BITMAP* b : bitmaps) destroy_bitmap(b);
-        for (RLE_SPRITE* r : rles) destroy_rle_sprite(r);
-    }
-    void bitmap(int n, BITMAP* b) {
-        bitmaps.push_back(b);
-        objs[n] = DATAFILE{b, DAT_BITMAP, 0, nullptr};
-    }
-    void rle(int n, BITMAP* b) {
-        RLE_SPRITE* r = get_rle_sprite(b);
-        destroy_bitmap(b);
-        rles.push_back(r);
-        objs[n] = DATAFILE{r, DAT_RLE_SPRITE, 0, nullptr};
-    }
-    void set(int n, void* p, int type) { objs[n] = DATAFILE{p, type, 0, nullptr}; }
-    DATAFILE* get() { return objs.data(); }
-};
-
 // Every tile id n draws a 32 x 32 square of colour n; id 150 is a frame with a clear middle.
 // def: star, the library font, marker, palette, save sign, spark, one backdrop.
 // player: 0 and 1 are the hero, 32 x 40 in hero_colour.

@@ -283,7 +283,7 @@ BITMAP* two_tone(int body, int edge) {
 
 TEST_P(enemy_draw, draws_kind_frame_and_facing) {
     const draw_case& c = GetParam();
-    memory_datafile dat({solid_bitmap(1, 1, 5), solid_bitmap(1, 1, 5), two_tone(10, 11),
+    memdat dat({solid_bitmap(1, 1, 5), solid_bitmap(1, 1, 5), two_tone(10, 11),
                          two_tone(20, 21), solid_bitmap(4, 2, 30)});
     BITMAP* back = create_bitmap(64, 48);
     clear(back);

@@ -39,18 +39,3 @@ inline void reset_world() {
     reset_hero();
 }
 
-// A datafile in memory: `images[n]` becomes object n (null entries are non-bitmap objects).
-struct memory_datafile {
-    std::vector<DATAFILE> objects;
-    std::vector<BITMAP*> owned;
-    explicit memory_datafile(const std::vector<BITMAP*>& images) : owned(images) {
-        for (BITMAP* b : images)
-            objects.push_back(DATAFILE{b, b ? DAT_BITMAP : DAT_DATA, 0, nullptr});
-        objects.push_back(DATAFILE{nullptr, DAT_END, 0, nullptr});
-    }
-    ~memory_datafile() {
-        for (BITMAP* b : owned)
-            if (b) destroy_bitmap(b);
-    }
-    DATAFILE* get() { return objects.data(); }
-};

@@ -136,7 +136,7 @@ TEST_F(particle_test, nothing_moves_without_live_bursts) {
 TEST_F(particle_test, draws_live_bursts_as_masked_sparks) {
     BITMAP* spark = solid_bitmap(3, 3, 9);
     putpixel(spark, 1, 1, 0);
-    memory_datafile dat({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    memdat dat({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          spark});
     BITMAP* back = create_bitmap(40, 30);
     clear_to_color(back, 4);
@@ -162,7 +162,7 @@ TEST_F(particle_test, draws_live_bursts_as_masked_sparks) {
     EXPECT_EQ(getpixel(back, 1, 28), 4);  // the clipped spark's centre
     EXPECT_EQ(getpixel(back, 20, 20), 4);
     // Without a spark object nothing is drawn.
-    memory_datafile empty({nullptr});
+    memdat empty({nullptr});
     clear_to_color(back, 4);
     draw_particle(particle[1], back, empty.get());
     EXPECT_EQ(getpixel(back, 6, 7), 4);
