@@ -22,30 +22,12 @@
 
 inline void reset_hero_world(int32_t cols = 20, int32_t rows = 15) {
     blank_level(cols, rows);
+    reset_hero();
     player1.x = 100;
     player1.y = 100;
-    player1.oldx = player1.oldy = player1.oldmapx = player1.oldmapy = 0;
     player1.frame = 1;
-    player1.direction = 0;
-    player1.bonus = 0;
-    player1.walking = 0;
-    player1.jump_state = 0;
     player1.jump_height = 5;
-    player1.jump_count = 0;
-    player1.fall_speed = 2;
-    player1.lives = 3;
-    player1.energy = 3;
-    player1.max_jump = 75;
-    player1.score = 0;
     player1.gems_needed = 10;
-    player1.save_tokens = 0;
-    player1.gems = 0;
-    player1.invincible = player1.blink = 0;
-    player1.invincible_time = 0;
-    player1.switch1 = player1.switch2 = player1.switch3 = 0;
-    player1.time = 100;
-    player1.time_limit = 100;
-    player1.room = 0;
     clear_keys();
     sys_input_hook = nullptr;
     p1_key = {KEY_LEFT, KEY_RIGHT, KEY_ALT};

@@ -21,21 +21,9 @@ inline void spine_level(int width = 40, int height = 30) {
     blank_level(width, height);
     for (int c = 0; c < width; ++c) map[floor_row][c] = 1;
     background = defobj::first_backdrop;  // a full-screen picture, so each frame covers the last
+    reset_hero();
     player1.x = hero_x;
     player1.y = hero_y;
-    player1.direction = 0;
-    player1.bonus = 0;
-    player1.room = 0;
-    player1.walking = 0;
-    player1.lives = 3;
-    player1.score = 0;
-    player1.save_tokens = 0;
-    player1.gems = player1.gems_needed = 0;
-    player1.invincible = 0;
-    player1.blink = 0;
-    player1.invincible_time = 0;
-    player1.time = 100;
-    player1.time_limit = 100;
     numberoflevels = 1;
     clear_var();
     init_player();
