@@ -210,6 +210,42 @@ def enter_name(g, name, backspaces=0):
     return shown
 
 
+# The save-room runs: three tokens then the exit in level 1, a fall in level 2, and a save
+# room where walking right from the start stops the hero on save point 2.
+SAVE_LEVELS = {0: "tokens_run.txt", 1: "fall.txt", SAVE_ROOM: "saveroom.txt"}
+SAVE_NUMBERS = [(168, 125), (296, 285), (508, 189)]  # where the save points show their level number
+SAVE_SCORE = (296, 0, 380, 30)                       # the status bar's score
+
+
+def number(pic, point):
+    """The white digits shown on save point 1, 2 or 3."""
+    x, y = SAVE_NUMBERS[point - 1]
+    return white_mask(pic, (x - 2, y - 2, x + 18, y + 10))
+
+
+def in_save_room(pic):
+    """Play with the save-point signs showing their numbers (point 2's may be behind the hero)."""
+    return in_play(pic) and all(len(number(pic, p)) > 40 for p in (1, 3))
+
+
+def walk_onto_point_2(g):
+    # From x 120 the hero walks 169 pixels to the wall beside point 2 and stays there.
+    press(g, "Right", hold=1.3)
+    time.sleep(0.2)
+
+
+def hearts(pic):
+    return pic.count(red, HEARTS)
+
+
+def wait_file(path, timeout=3):
+    deadline = time.time() + timeout
+    while not os.path.exists(path) and time.time() < deadline:
+        time.sleep(0.05)
+    time.sleep(0.1)
+    return os.path.exists(path)
+
+
 def wait_exit_status(g, timeout=15):
     status = g.wait_exit(timeout)
     assert status is not None, "the game did not end"
