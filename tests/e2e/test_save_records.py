@@ -1,6 +1,6 @@
-"""Records of save.dat played from the menu's "Load game" through the fixture save room (fixtures
-tokens_run, fall, saveroom): a record of our own on point 2 resumes level 2 with its energy, lives and
-score, which a game over then counts; a point never saved resumes nothing."""
+"""Records of save.dat played from the menu's "Load game" in the fixture save room: a record
+of our own on point 2 resumes level 2 (fixture fall) with its energy, lives and score, which
+a game over then counts; a point never saved resumes nothing."""
 import os
 import struct
 import sys
