@@ -36,6 +36,7 @@ namespace {
 
 constexpr int main_last = 6, option_last = 4;
 constexpr int fullscreen_item = 2;
+constexpr int32_t volume_step = 51;  // five steps from 0 to 255
 
 int set_mode_library(int card, int w, int h) {
     if (sysmode == sys_mode::headless) return 0;
@@ -74,15 +75,26 @@ void toggle_fullscreen(DATAFILE* dat) {
     sys_set_palette(static_cast<RGB*>(dat[defobj::palette].dat));
 }
 
+// Whether a volume may take one step in this direction.
+bool volume_can_step(int32_t volume, int step) {
+    return (step < 0 && volume > 0) || (step > 0 && volume < 255);
+}
+
 void change_volume(const MENU_ITEM& item, int step) {
     if (item.action == menu_act::sound) {
-        if ((step < 0 && soundvolume > 0) || (step > 0 && soundvolume < 255)) soundvolume += 51 * step;
+        if (volume_can_step(soundvolume, step)) soundvolume += volume_step * step;
     } else if (item.action == menu_act::music) {
-        if ((step < 0 && musicvolume > 0) || (step > 0 && musicvolume < 255)) {
-            musicvolume += 51 * step;
+        if (volume_can_step(musicvolume, step)) {
+            musicvolume += volume_step * step;
             mvolume += 0.3f * step;
         }
     }
+}
+
+// One dot right of the item's label for each step of its volume.
+void draw_volume(BITMAP* bmp, const MENU_ITEM& item, int32_t volume, int colour) {
+    for (int i = 0; i < volume / volume_step; ++i)
+        ellipsefill(bmp, item.x + 100 + 20 * i, item.y + 15, 5, 10, colour);
 }
 
 void show_table(MENU_STATE& st, MENU_ITEM* table, int last) {
@@ -184,10 +196,8 @@ void menu_draw(const MENU_STATE& st, BITMAP* bmp, DATAFILE* dat) {
     for (int i = 0; i <= st.last; ++i)
         textprintf_ex(bmp, f, st.table[i].x, st.table[i].y, white, -1, "%s", st.table[i].text);
     if (st.table == option_menu) {
-        for (int i = 0; i < soundvolume / 51; ++i)
-            ellipsefill(bmp, option_menu[0].x + 100 + 20 * i, option_menu[0].y + 15, 5, 10, white);
-        for (int i = 0; i < musicvolume / 51; ++i)
-            ellipsefill(bmp, option_menu[1].x + 100 + 20 * i, option_menu[1].y + 15, 5, 10, white);
+        draw_volume(bmp, option_menu[0], soundvolume, white);
+        draw_volume(bmp, option_menu[1], musicvolume, white);
     }
     if (BITMAP* marker = dat_bitmap(dat, defobj::pointer)) {
         const MENU_ITEM& sel = st.table[st.selected];
