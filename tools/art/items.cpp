@@ -11,13 +11,6 @@ namespace {
 
 constexpr float pi = 3.1415927f;
 
-// Fill a mask value where f(x, y) (pixel centre) holds.
-void shape(BITMAP* m, int val, const std::function<bool(float, float)>& f) {
-    for (int y = 0; y < m->h; y++)
-        for (int x = 0; x < m->w; x++)
-            if (f(float(x) + 0.5f, float(y) + 0.5f)) put(m, x, y, val);
-}
-
 BITMAP* heart(float cx, float cy, float s, int ramp, float base) {
     BITMAP* b = canvas(32, 32);
     BITMAP* m = canvas(32, 32);
@@ -54,9 +47,7 @@ BITMAP* coin(int ramp, float base, int mark, float rx, float ry) {
     BITMAP* m = canvas(32, 32);
     if (mark == 1) rectfill(m, int(cx) - 1, int(cy - ry * 0.42f), int(cx), int(cy + ry * 0.42f), 1);
     if (mark == 2)
-        for (int y = 0; y < 32; y++)
-            for (int x = 0; x < 32; x++)
-                if (in_star(float(x) + 0.5f, float(y) + 0.5f, cx, cy + 0.5f, ry * 0.5f, ry * 0.22f)) put(m, x, y, 1);
+        shape(m, 1, [&](float x, float y) { return in_star(x, y, cx, cy + 0.5f, ry * 0.5f, ry * 0.22f); });
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++)
             if (get(m, x, y)) {

@@ -192,10 +192,10 @@ void sphere(BITMAP* dst, float cx, float cy, float rx, float ry, int r, float ba
         }
 }
 
-void fill_fn(BITMAP* dst, const std::function<bool(int, int)>& inside, const std::function<int(int, int)>& colour) {
-    for (int y = 0; y < dst->h; y++)
-        for (int x = 0; x < dst->w; x++)
-            if (inside(x, y)) put(dst, x, y, colour(x, y));
+void shape(BITMAP* m, int val, const std::function<bool(float, float)>& f) {
+    for (int y = 0; y < m->h; y++)
+        for (int x = 0; x < m->w; x++)
+            if (f(float(x) + 0.5f, float(y) + 0.5f)) put(m, x, y, val);
 }
 
 void poly(BITMAP* b, std::initializer_list<int> pts, int col) {

@@ -65,9 +65,8 @@ void bevel(BITMAP* dst, BITMAP* m, int val, int ramp, float base, float relief, 
 void sphere(BITMAP* dst, float cx, float cy, float rx, float ry, int ramp, float base, float relief,
             bool shine = true);
 
-// Fill a region where inside(x, y) holds, with colour(x, y).
-void fill_fn(BITMAP* dst, const std::function<bool(int, int)>& inside,
-             const std::function<int(int, int)>& colour);
+// Set to `val` every pixel whose centre (x + 0.5, y + 0.5) lies inside the shape `f`.
+void shape(BITMAP* m, int val, const std::function<bool(float, float)>& f);
 
 // Convex or concave polygon fill via Allegro (points as x0, y0, x1, y1, ...).
 void poly(BITMAP* b, std::initializer_list<int> pts, int col);

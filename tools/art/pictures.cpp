@@ -14,9 +14,7 @@ namespace {
 BITMAP* star() {
     BITMAP* b = canvas(32, 32);
     BITMAP* m = canvas(32, 32);
-    for (int y = 0; y < 32; y++)
-        for (int x = 0; x < 32; x++)
-            if (in_star(float(x) + 0.5f, float(y) + 0.5f, 16.f, 17.f, 15.f, 6.5f)) put(m, x, y, 1);
+    shape(m, 1, [](float x, float y) { return in_star(x, y, 16.f, 17.f, 15.f, 6.5f); });
     bevel(b, m, 1, gold, 9.f, 5.f, 6, false);
     put(b, 12, 11, c(grey, 15));
     put(b, 13, 11, c(gold, 15));

@@ -69,11 +69,7 @@ BITMAP* cloth(int ramp, bool banner) {
             put(b, x, y, c(ramp, int(std::lround(4.f + fold * 1.6f - float(y) * 0.02f))));
         }
     if (banner) {
-        BITMAP* s = canvas(32, 32);
-        for (int y = 0; y < 32; y++)
-            for (int x = 0; x < 32; x++)
-                if (in_star(float(x) + 0.5f, float(y) + 0.5f, 16.f, 13.f, 5.f, 2.2f)) put(b, x, y, c(gold, 8));
-        destroy_bitmap(s);
+        shape(b, c(gold, 8), [](float x, float y) { return in_star(x, y, 16.f, 13.f, 5.f, 2.2f); });
         hline(b, 6, 0, 25, c(brown, 6));
     }
     return b;
