@@ -118,36 +118,36 @@ int dith(int r, float level, int x, int y) {
     return c(r, l);
 }
 
-void outline(BITMAP* b, int fixed) {
+namespace {
+
+// Every transparent pixel that touches the picture gets colour_of(n), n being the first opaque
+// 4-neighbour of left, right, above and below. Neighbours are read from a copy, so the new
+// ring never grows itself.
+template <class colour_fn>
+void ring(BITMAP* b, colour_fn colour_of) {
     BITMAP* src = create_bitmap_ex(8, b->w, b->h);
     blit(b, src, 0, 0, 0, 0, b->w, b->h);
+    const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
     for (int y = 0; y < b->h; y++)
         for (int x = 0; x < b->w; x++) {
             if (get(src, x, y)) continue;
             int n = 0;
-            const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
             for (int k = 0; k < 4 && !n; k++) n = get(src, x + dx[k], y + dy[k]);
-            if (!n) continue;
-            put(b, x, y, fixed >= 0 ? fixed : c(ramp_of(n), ramp_of(n) == grey ? 1 : 0));
+            if (n) put(b, x, y, colour_of(n));
         }
     destroy_bitmap(src);
+}
+
+}  // namespace
+
+void outline(BITMAP* b, int fixed) {
+    ring(b, [fixed](int n) { return fixed >= 0 ? fixed : c(ramp_of(n), ramp_of(n) == grey ? 1 : 0); });
 }
 
 // Soft outline: each transparent pixel touching the picture gets a dark (not black) shade of
 // the neighbour's ramp.
 void soft_outline(BITMAP* b, int level) {
-    BITMAP* src = create_bitmap_ex(8, b->w, b->h);
-    blit(b, src, 0, 0, 0, 0, b->w, b->h);
-    for (int y = 0; y < b->h; y++)
-        for (int x = 0; x < b->w; x++) {
-            if (get(src, x, y)) continue;
-            int n = get(src, x - 1, y);
-            if (!n) n = get(src, x + 1, y);
-            if (!n) n = get(src, x, y - 1);
-            if (!n) n = get(src, x, y + 1);
-            if (n) put(b, x, y, c(ramp_of(n), std::min(level, level_of(n) - 1)));
-        }
-    destroy_bitmap(src);
+    ring(b, [level](int n) { return c(ramp_of(n), std::min(level, level_of(n) - 1)); });
 }
 
 void bevel(BITMAP* dst, BITMAP* m, int val, int r, float base, float relief, int width, bool dither) {
