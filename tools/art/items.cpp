@@ -48,13 +48,7 @@ BITMAP* coin(int ramp, float base, int mark, float rx, float ry) {
     if (mark == 1) rectfill(m, int(cx) - 1, int(cy - ry * 0.42f), int(cx), int(cy + ry * 0.42f), 1);
     if (mark == 2)
         shape(m, 1, [&](float x, float y) { return in_star(x, y, cx, cy + 0.5f, ry * 0.5f, ry * 0.22f); });
-    for (int y = 0; y < 32; y++)
-        for (int x = 0; x < 32; x++)
-            if (get(m, x, y)) {
-                bool tl = !get(m, x - 1, y) || !get(m, x, y - 1);
-                bool br = !get(m, x + 1, y) || !get(m, x, y + 1);
-                put(b, x, y, c(ramp, int(base) + (tl ? 4 : (br ? -3 : 1))));
-            }
+    edge_shade(b, m, ramp, int(base) + 4, int(base) - 3, int(base) + 1);
     // shine
     for (int k = 0; k < 3; k++) put(b, int(cx - rx * 0.45f) + k, int(cy - ry * 0.35f) - k, c(grey, 15));
     outline(b);

@@ -150,6 +150,16 @@ void soft_outline(BITMAP* b, int level) {
     ring(b, [level](int n) { return c(ramp_of(n), std::min(level, level_of(n) - 1)); });
 }
 
+void edge_shade(BITMAP* dst, BITMAP* m, int r, int top_left, int bottom_right, int inside) {
+    for (int y = 0; y < m->h; y++)
+        for (int x = 0; x < m->w; x++)
+            if (get(m, x, y)) {
+                const bool tl = !get(m, x - 1, y) || !get(m, x, y - 1);
+                const bool br = !get(m, x + 1, y) || !get(m, x, y + 1);
+                put(dst, x, y, c(r, tl ? top_left : (br ? bottom_right : inside)));
+            }
+}
+
 void bevel(BITMAP* dst, BITMAP* m, int val, int r, float base, float relief, int width, bool dither) {
     for (int y = 0; y < m->h; y++)
         for (int x = 0; x < m->w; x++) {

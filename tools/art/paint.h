@@ -61,6 +61,11 @@ void soft_outline(BITMAP* b, int level = 2);
 void bevel(BITMAP* dst, BITMAP* m, int val, int ramp, float base, float relief, int width,
            bool dither = true);
 
+// Shade every pixel of mask `m` (non-zero) in `ramp`: level `top_left` where its left or upper
+// neighbour lies outside the mask, else `bottom_right` where its right or lower one does, else
+// `inside`. A light top-left edge raises the shape, a dark one engraves it.
+void edge_shade(BITMAP* dst, BITMAP* m, int ramp, int top_left, int bottom_right, int inside);
+
 // A lit sphere (or ellipse) with a specular spot, light from the top-left.
 void sphere(BITMAP* dst, float cx, float cy, float rx, float ry, int ramp, float base, float relief,
             bool shine = true);

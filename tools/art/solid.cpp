@@ -458,13 +458,7 @@ BITMAP* colour_block(int ramp, int emblem) {
     if (emblem == 1) triangle(m, 16, 8, 24, 23, 8, 23, 1);
     if (emblem == 2) rectfill(m, 10, 10, 22, 22, 1);
     // an engraved emblem: lit from the bottom-right, as a hollow
-    for (int y = 0; y < 32; y++)
-        for (int x = 0; x < 32; x++)
-            if (get(m, x, y)) {
-                bool tl = !get(m, x - 1, y) || !get(m, x, y - 1);
-                bool br = !get(m, x + 1, y) || !get(m, x, y + 1);
-                put(b, x, y, c(ramp, tl ? 2 : (br ? 12 : 5)));
-            }
+    edge_shade(b, m, ramp, 2, 12, 5);
     destroy_bitmap(m);
     return b;
 }
