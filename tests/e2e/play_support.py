@@ -16,6 +16,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import wave
 
 import harness
 from harness import Picture, WIDTH, HEIGHT
@@ -156,24 +157,37 @@ class Sprite:
         return best
 
 
-class Hero:
-    """The hero's two poses, both facings: finds where the game drew it."""
+class Figure:
+    """Something drawn from a few images of player.dat (its poses), facing either way: finds
+    where the game drew it."""
 
-    def __init__(self, game_dir):
-        poses = [Sprite.load(game_dir, "player.dat", "P00_BMP"), Sprite.load(game_dir, "player.dat", "P01_BMP")]
+    def __init__(self, game_dir, images):
         self.variants = []
-        for n, s in enumerate(poses):
-            self.variants.append(("pose%d right" % n, s))
-            self.variants.append(("pose%d left" % n, s.hflip()))
+        for name in images:
+            s = Sprite.load(game_dir, "player.dat", name)
+            self.variants.append(("%s right" % name, s))
+            self.variants.append(("%s left" % name, s.hflip()))
 
     def find(self, pic, rect=(0, 40, WIDTH, HEIGHT), min_match=0.8):
-        """(x, y, variant name) of the hero's top-left pixel, or None when it is not shown."""
+        """(x, y, variant name) of the top-left pixel, or None when it is not shown."""
         best = None
         for name, s in self.variants:
             r = s.find(pic, rect, min_match)
             if r and (best is None or r[0] > best[0]):
                 best = (r[0], r[1], r[2], name)
         return None if best is None else best[1:]
+
+
+class Hero(Figure):
+    """The hero's two poses (player.dat objects 0 and 1)."""
+
+    def __init__(self, game_dir):
+        super().__init__(game_dir, ["P00_BMP", "P01_BMP"])
+
+
+def slime(game_dir):
+    """Enemy kind 1, the slime: its two images are player.dat objects 2 and 3."""
+    return Figure(game_dir, ["P02_BMP", "P03_BMP"])
 
 
 def count_sparks(pic, rect):
@@ -377,26 +391,35 @@ def menu_shown(pic):
 
 def start_new_game(g, hero, timeout=40):
     """Start the game, skip the intro, choose "New game" and wait until the hero stands at its
-    start in the first frames of play. Returns a Grabber of the window and the picture of play."""
+    start in play. Returns a Grabber of the window and a picture of play that has settled;
+    the grabber's play_seen is the time play was first seen."""
     g.start()
     g.find_window()
     g.focus()
     grab = Grabber(g)
     deadline = time.time() + timeout
-    pressed_enter = False
+    entered = None  # when Return was last pressed in the menu
     while time.time() < deadline and g.running():
         boxes = g.children("xmessage")
         assert not boxes, "start-up failed: %r" % boxes[0][1][-1]
         pic = grab.shot()
-        if pressed_enter:
+        if menu_shown(pic):
+            # The menu forgets a Return pressed while it fades in: press again if it stays.
+            if entered is None or time.time() > entered + 1.5:
+                g.key("Return")
+                entered = time.time()
+        elif entered is None:
+            g.key("space")  # skips the intro
+        else:
             found = hero.find(pic)
             if found and found[:2] == HERO_START:
+                grab.play_seen = pic.t  # about when the tune started
+                # The first frames after the fade may still be on their way to the window.
+                time.sleep(0.3)
+                pic = grab.shot()
+                found = hero.find(pic)
+                assert found and found[:2] == HERO_START, "the hero left its start without a key: %r" % (found,)
                 return grab, pic
-        elif menu_shown(pic):
-            g.key("Return")
-            pressed_enter = True
-        else:
-            g.key("space")
         time.sleep(0.03)
     raise AssertionError("play did not start (the game %s)" % ("runs" if g.running() else "ended"))
 
@@ -413,8 +436,9 @@ def stop(g, timeout=10):
 
 
 # --- sound -------------------------------------------------------------------------------------
-def read_wav(path):
-    """(rate, mono samples as an array of ints): the sum of the channels."""
+def _wav_parts(path):
+    """(channels, rate, PCM bytes) of a 16-bit WAV file. A recording whose writer was ended
+    before it could fill in the sizes keeps 0 there: then the data runs to the end of the file."""
     with open(path, "rb") as f:
         d = f.read()
     if d[:4] != b"RIFF" or d[8:12] != b"WAVE":
@@ -425,15 +449,31 @@ def read_wav(path):
         if tag == b"fmt ":
             fmt = struct.unpack("<HHIIHH", d[pos + 8:pos + 24])
         elif tag == b"data":
-            # The recording may end without its sizes written: take everything to the end.
             data = d[pos + 8:] if size == 0 or pos + 8 + size > len(d) else d[pos + 8:pos + 8 + size]
             break
         pos += 8 + size + (size & 1)
     if not fmt or data is None or fmt[0] != 1 or fmt[5] != 16:
         raise AssertionError("the recording is not 16-bit PCM")
     channels, rate = fmt[1], fmt[2]
+    return channels, rate, data[:len(data) // (2 * channels) * 2 * channels]
+
+
+def repaired_wav(path, out):
+    """A copy of the recording with correct sizes, for tools that trust the header (sox)."""
+    channels, rate, data = _wav_parts(path)
+    with wave.open(out, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(data)
+    return out
+
+
+def read_wav(path):
+    """(rate, mono samples as an array of ints): the sum of the channels."""
+    channels, rate, data = _wav_parts(path)
     s = array.array("h")
-    s.frombytes(data[:len(data) // (2 * channels) * 2 * channels])
+    s.frombytes(data)
     if channels == 1:
         return rate, array.array("i", s)
     mono = array.array("i", [0]) * (len(s) // channels)

@@ -21,12 +21,13 @@ def icons(icon, pic):
 def enemy_touch_takes_energy(game_dir):
     hero = ps.Hero(game_dir)
     icon = ps.Sprite.load(game_dir, "tiles.dat", "T210_BMP")
-    slime = ps.Sprite.load(game_dir, "player.dat", "P02_BMP").hflip()  # it faces left
+    slime = ps.slime(game_dir)
     with Game(game_dir, **ps.fixture_game_args(game_dir, "enemy.txt")) as g:
         grab, first = ps.start_new_game(g, hero)
         assert icons(icon, first) == (True, True, True), "play does not start with three energy icons"
         s = slime.find(first)
-        assert s and s[1] == SLIME_X, "the fixture's slime is not at x %d: %r" % (SLIME_X, s)
+        assert s and s[0] == SLIME_X and s[2].endswith("left"), "the fixture's slime is not at x %d facing left: %r" % (
+            SLIME_X, s)
 
         g.keydown("Right")
         shots = []
@@ -45,9 +46,10 @@ def enemy_touch_takes_energy(game_dir):
             assert i == (True, True, False), "after the touch the energy icons are %r" % (i,)
         assert icons(icon, last) == (True, True, False), "later the energy icons are %r" % (icons(icon, last),)
 
-        # The icon went when the hero reached the slime, not before.
+        # The icon went when the hero reached the slime, not before. The touch is tested at the
+        # start of the tick after the step, so one frame may show the hero touching, unhurt.
         xs_before = [h[0] for _, h in seen[:hurt[0]] if h]
-        assert xs_before and max(xs_before) < TOUCH_X, "the hero was at x %d with full energy" % max(xs_before)
+        assert xs_before and max(xs_before) <= TOUCH_X, "the hero was at x %d with full energy" % max(xs_before)
         xs_after = [h[0] for _, h in seen[hurt[0]:] if h]
         assert not xs_after or min(xs_after) >= TOUCH_X, "energy was lost with the hero at x %d" % min(xs_after)
 

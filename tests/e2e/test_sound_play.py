@@ -39,7 +39,7 @@ def _record(game_dir):
     fallen = ps.Sprite.load(game_dir, "player.dat", "P01_BMP").vflip()  # the death fall's picture
     with Game(game_dir, **ps.fixture_game_args(game_dir, "meadow.txt")) as g:
         grab, _ = ps.start_new_game(g, hero)
-        t0 = time.time()
+        t0 = grab.play_seen  # the tune starts when play does: times below are on its clock
         g.keydown("Right")
         gem = dead = back = None
         deadline = t0 + 15
@@ -66,9 +66,11 @@ def _record(game_dir):
         starts = ps.sound_starts(samples, rate)
         assert len(starts) >= 2, "the recording holds %d stretches of sound, not two lives of music" % len(starts)
         first, second = starts[0], starts[1]
-        levels = {"before": ps.sox_rms(g.wav, 0, first / rate - 0.05),
-                  "first": ps.sox_rms(g.wav, first / rate, 2.0),
-                  "second": ps.sox_rms(g.wav, second / rate, SECOND_LIFE - 1.0)}
+        assert first > rate, "the recording has sound in its first second, before the intro could end"
+        wav = ps.repaired_wav(g.wav, os.path.join(g.root, "repaired.wav"))
+        levels = {"before": ps.sox_rms(wav, 0, first / rate - 0.05),
+                  "first": ps.sox_rms(wav, first / rate, 2.0),
+                  "second": ps.sox_rms(wav, second / rate, SECOND_LIFE - 1.0)}
     print("play: gem at %.2f s, death fall at %.2f s, back at %.2f s; sound from %.2f s and %.2f s of the "
           "recording" % (gem, dead, back, first / rate, second / rate))
     return dict(rate=rate, samples=samples, gem=gem, dead=dead, back=back, first=first, second=second,
