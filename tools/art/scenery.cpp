@@ -413,7 +413,6 @@ BITMAP* grave() {
     bevel(b, m, 1, stone, 5.5f, 2.5f, 2, false);
     hline(b, 12, 14, 19, c(stone, 3));
     vline(b, 15, 10, 20, c(stone, 3));
-    hline(b, 12, 14, 19, c(stone, 3));
     for (int x = 4; x < 28; x++) put(b, x, 31, c(green, 4));
     soft_outline(b, 2);
     destroy_bitmap(m);
