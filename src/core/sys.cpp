@@ -287,10 +287,17 @@ void sys_alert(const char* text) {
 int sys_file_select(const char* title, char* path, const char* ext, int size) {
     if (!path || size <= 0) return 0;
     forget_shown();  // the selector draws over the screen
+    int chosen = 0;
     if (sysmode == sys_mode::headless) {
-        if (!sys_file_select_answer || !*sys_file_select_answer) return 0;
-        std::snprintf(path, static_cast<size_t>(size), "%s", sys_file_select_answer);
-        return 1;
+        if (sys_file_select_answer && *sys_file_select_answer) {
+            std::snprintf(path, static_cast<size_t>(size), "%s", sys_file_select_answer);
+            chosen = 1;
+        }
+    } else {
+        chosen = file_select_ex(title, path, ext, size, OLD_FILESEL_WIDTH, OLD_FILESEL_HEIGHT);
     }
-    return file_select_ex(title, path, ext, size, OLD_FILESEL_WIDTH, OLD_FILESEL_HEIGHT);
+    // The Escape that cancels the selector is the selector's: the menu behind it must not
+    // take it as its own (it would move to "Exit").
+    key[KEY_ESC] = 0;
+    return chosen;
 }

@@ -1,5 +1,5 @@
-// Copying frames to the screen: only rows that changed since the last copy are copied, and
-// anything drawn straight onto the screen makes the next copy a whole one.
+// The platform edge: frames copied to the screen row by row where they changed (anything drawn
+// straight onto the screen forces a whole copy), and the file selector keeping its own keys.
 #include <gtest/gtest.h>
 #include <allegro.h>
 #include "core/sys.h"
@@ -55,6 +55,20 @@ TEST_F(present_test, every_changed_run_of_rows_arrives) {
     sys_present(frame);
     for (int y = 0; y < 480; ++y)
         EXPECT_EQ(getpixel(screen, 5, y), (y <= 2 || y == 240 || y == 479) ? 11 : 7) << "row " << y;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(file_selector, the_escape_that_cancels_it_is_not_left_for_the_menu) {
+    sys_init_headless();
+    char path[500] = "custom levels/";
+    sys_file_select_answer = nullptr;
+    key[KEY_ESC] = 1;  // held while the selector was cancelled
+    EXPECT_EQ(sys_file_select("Load file", path, "LEV", sizeof path), 0);
+    EXPECT_EQ(key[KEY_ESC], 0);
+    EXPECT_STREQ(path, "custom levels/");
 }
 
 }  // namespace
