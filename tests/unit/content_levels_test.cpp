@@ -69,6 +69,18 @@ TEST(content_replay, broken_scripts_do_not_pass) {
     EXPECT_EQ(idle.reason, "the hero lost a life");
 }
 
+// Three save tokens can be found in the third level: its proof takes them, so its end leads
+// to the save room.
+TEST(content_replay, third_level_proof_finds_three_tokens) {
+    std::vector<replay_step> steps;
+    std::string error;
+    ASSERT_TRUE(read_script_file(solution_path(source_dir, "level03"), steps, error)) << error;
+    const replay_result r = replay_object(levelobj::first_main + 2, steps);
+    ASSERT_TRUE(r.passed) << r.reason;
+    EXPECT_EQ(player1.room, 1);
+    EXPECT_EQ(player1.save_tokens, 3);
+}
+
 // A jump key held on after a landing is one press: it does not jump again until released.
 // (The first level starts under open sky; a full jump lands after 124 ticks.)
 TEST(content_replay, a_held_jump_key_jumps_once) {

@@ -58,6 +58,7 @@ struct level_base {
     char name[32];
 } base;
 bool whole_layers_changed = false;  // a transfer may have loaded another level
+int32_t gems_wanted = 0, tokens_wanted = 0;
 
 int key_code(int k) { return k == 0 ? p1_key.left : k == 1 ? p1_key.right : p1_key.jump; }
 
@@ -134,12 +135,13 @@ void restore(const snapshot& s) {
 // The transfer's view of the state, taken by the input hook before the next level loads.
 struct {
     bool armed = false, taken = false;
-    int32_t gems = 0;
+    int32_t gems = 0, tokens = 0;
 } at_transfer;
 void watch_transfer() {
     if (!at_transfer.armed || at_transfer.taken) return;
     at_transfer.taken = true;
     at_transfer.gems = player1.gems;
+    at_transfer.tokens = player1.save_tokens;
 }
 
 enum class outcome { going, done, lost };
@@ -165,7 +167,8 @@ outcome run_tick(long& t, int& scroll, bool held[3], const bool want[3], bool bo
         whole_layers_changed = true;
         if (bonus || player1.lives < lives || sound_count[exit_sound] == exits || time_left < 0)
             return outcome::lost;
-        if (at_transfer.taken && at_transfer.gems < player1.gems_needed) return outcome::lost;
+        if (at_transfer.taken && (at_transfer.gems < gems_wanted || at_transfer.tokens < tokens_wanted))
+            return outcome::lost;
         return outcome::done;
     }
     at_transfer.armed = false;
@@ -182,7 +185,7 @@ struct target {
     int32_t id;
 };
 
-std::vector<target> gems, switches, exits;
+std::vector<target> gems, switches, exits, tokens;
 std::vector<int> block_probe;  // one cell of each colour pair found in the level, -1 if none
 
 bool solid_for_estimate(int32_t id) {
@@ -249,15 +252,21 @@ int32_t nearest(const std::vector<target>& list, int r, int c) {
     return best;
 }
 
-constexpr int32_t per_gem = 320, via_switch = 600;
+// Each gem still needed costs more than any walk, so that taking one always brings the
+// estimate down; a detour through a switch costs half of that.
+constexpr int32_t per_gem = 6000, via_switch = 3000;
 
 int32_t estimate() {
     const int32_t wx = player1.x + mapc.x, wy = player1.y + mapc.y;
     const int r = std::max(0, std::min(ay - 1, cell_of(wy + 20)));
     const int c = std::max(0, std::min(ax - 1, cell_of(wx + 15)));
-    const int32_t left = player1.gems_needed - player1.gems;
-    const int32_t rest = left > 0 ? (left - 1) * per_gem : 0;
-    int32_t d = left > 0 ? nearest(gems, r, c) : nearest(exits, r, c);
+    const int32_t gems_left = std::max(0, player1.gems_needed - player1.gems);
+    const int32_t tokens_left = std::max(0, tokens_wanted - player1.save_tokens);
+    const int32_t rest = (gems_left + tokens_left) * per_gem;
+    int32_t d = far_away;
+    if (gems_left > 0) d = nearest(gems, r, c);
+    if (tokens_left > 0) d = std::min(d, nearest(tokens, r, c));
+    if (gems_left + tokens_left == 0) d = nearest(exits, r, c);
     if (d < far_away) return d + rest;
     d = nearest(switches, r, c);
     if (d < far_away) return d + rest + via_switch;
@@ -302,13 +311,14 @@ uint64_t state_key(const snapshot& s, bool bonus) {
 }
 
 void find_targets() {
-    gems.clear(), switches.clear(), exits.clear();
+    gems.clear(), switches.clear(), exits.clear(), tokens.clear();
     block_probe.assign(3, -1);
     for (int r = 0; r < ay; ++r)
         for (int c = 0; c < ax; ++c) {
             for (int layer = 0; layer < 2; ++layer) {
                 const int32_t id = layer == 0 ? map[r][c] : mask[r][c];
                 if (id == tile::gem) gems.push_back({r, c, layer, id});
+                if (id == tile::save_token) tokens.push_back({r, c, layer, id});
                 if (id == tile::switch1 || id == tile::switch2 || id == tile::switch3)
                     switches.push_back({r, c, layer, id});
                 if (layer == 0 && (id == tile::exit_closed || id == tile::exit_open)) exits.push_back({r, c, 0, id});
@@ -335,6 +345,8 @@ search_result search_level(const search_options& opt) {
     whole_layers_changed = false;
     fields.clear();
     find_targets();
+    tokens_wanted = opt.tokens;
+    gems_wanted = player1.gems_needed;
     sys_input_hook = watch_transfer;
     const int32_t view_end = cell_pixels * ax - screen_w - 2;
 
@@ -357,6 +369,7 @@ search_result search_level(const search_options& opt) {
     double next_report = 2.0;
     long expanded = 0;
     int32_t best_h = far_away;
+    int32_t best_at[3] = {0, 0, 0};  // world x, y and gems of the nearest state
     long deepest = 0;
     int found = -1;
     std::vector<int> found_ticks;  // ticks of the last run in the winning node
@@ -395,7 +408,10 @@ search_result search_level(const search_options& opt) {
                 f = -double(t) - 0.05 * player1.score;
             } else {
                 const int32_t h = estimate();
-                best_h = std::min(best_h, h);
+                if (h < best_h) {
+                    best_h = h;
+                    best_at[0] = player1.x + mapc.x, best_at[1] = player1.y + mapc.y, best_at[2] = player1.gems;
+                }
                 f = double(t) + opt.weight * h;
             }
             deepest = std::max(deepest, t);
@@ -414,8 +430,8 @@ search_result search_level(const search_options& opt) {
             }
             if (!opt.quiet && now >= next_report) {
                 next_report = now + 2.0;
-                std::fprintf(stderr, "  %.0f s: %ld expanded, %zu states, %zu open, nearest %d, deepest %ld ticks\n",
-                             now, expanded, nodes.size(), open.size(), best_h, deepest);
+                std::fprintf(stderr, "  %.0f s: %ld expanded, %zu states, %zu open, nearest %d (at %d,%d with %d gems), deepest %ld ticks\n",
+                             now, expanded, nodes.size(), open.size(), best_h, best_at[0], best_at[1], best_at[2], deepest);
             }
         }
     }

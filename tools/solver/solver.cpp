@@ -35,10 +35,11 @@ const char usage[] =
     "  --bonus          the file is a bonus level (objects 13..18 are known to be)\n"
     "  --level N        numberoflevels while a file is played (default 1)\n"
     "  --step N         ticks per run of held keys (default 8)\n"
-    "  --weight W       weight of the distance estimate (default 2; higher is greedier)\n"
+    "  --weight W       weight of the distance estimate (default 5; higher is greedier)\n"
     "  --max-nodes N    states to keep before giving up (default 3000000)\n"
     "  --max-seconds S  seconds to search before giving up (default 600)\n"
     "  --game DIR       the game folder with data/ (default: the solver's own folder)\n"
+    "  --tokens N       also collect N save tokens before the exit (3: the save room follows)\n"
     "  --quiet          no progress lines on standard error\n"
     "Exit status: 0 a checked script was written, 1 none found, 2 bad arguments or files.\n";
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
         else if (a == "--max-nodes") opt.max_nodes = std::atol(value("--max-nodes").c_str());
         else if (a == "--max-seconds") opt.max_seconds = std::atof(value("--max-seconds").c_str());
         else if (a == "--game") game_dir = absolute(value("--game"));
+        else if (a == "--tokens") opt.tokens = std::atoi(value("--tokens").c_str());
         else if (a == "--quiet") opt.quiet = true;
         else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "kipo_solver: unknown option %s\n%s", a.c_str(), usage);
