@@ -17,11 +17,6 @@ constexpr HIGHSCORE_ENTRY default_rows[highscore_rows] = {
     {"Quorvel", 100, 320, 100, 1},
 };
 
-FONT* font_of(DATAFILE* dat) {
-    if (void* f = datafile_object_of(dat, defobj::font, DAT_FONT)) return static_cast<FONT*>(f);
-    return font;
-}
-
 void copy_name(char (&dst)[80], const char* src) {
     std::strncpy(dst, src, sizeof dst - 1);
     dst[sizeof dst - 1] = 0;
@@ -144,7 +139,7 @@ void insert_highscore(int place, const char* name, int32_t points, int32_t level
 void new_highscore(int16_t place, int& level, BITMAP* bmp, DATAFILE* dat) {
     if (place < 0 || place >= highscore_rows || !bmp) return;
     NAME_ENTRY entry{};
-    FONT* f = font_of(dat);
+    FONT* f = game_font(dat);
     sys_clear_keybuf();
     for (;;) {
         while (!sys_keypressed()) {
@@ -160,7 +155,7 @@ void new_highscore(int16_t place, int& level, BITMAP* bmp, DATAFILE* dat) {
 
 void display_highscore(BITMAP* bmp, DATAFILE* dat) {
     if (!bmp) return;
-    FONT* f = font_of(dat);
+    FONT* f = game_font(dat);
     sys_clear_keybuf();
     draw_screen();
     const int magenta = makecol(255, 0, 255), white = makecol(255, 255, 255);

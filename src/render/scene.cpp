@@ -30,6 +30,11 @@ FONT* dat_font(const DATAFILE* dat, int n) {
     return static_cast<FONT*>(dat_object(dat, n, DAT_FONT));
 }
 
+FONT* game_font(const DATAFILE* dat) {
+    FONT* f = dat_font(dat, defobj::font);
+    return f ? f : font;
+}
+
 void draw_parallax() {
     // A quarter of the camera's speed, wrapping every 2560 camera pixels (640 of the picture).
     int s = (mapc.x % 2560) >> 2;

@@ -17,3 +17,6 @@ int dat_count(const DATAFILE* dat);
 BITMAP* dat_bitmap(const DATAFILE* dat, int n);
 RLE_SPRITE* dat_rle(const DATAFILE* dat, int n);
 FONT* dat_font(const DATAFILE* dat, int n);
+// The font the game's texts are written in: the datafile's font object, or the library's own
+// font when the datafile has none.
+FONT* game_font(const DATAFILE* dat);

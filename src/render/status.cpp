@@ -15,8 +15,7 @@ void icon(int id, int x, int y) {
 }  // namespace
 
 void draw_score() {
-    FONT* f = dat_font(def, defobj::font);
-    if (!f) f = font;
+    FONT* f = game_font(def);
     const int white = makecol(255, 255, 255);
     const bool save_room = player1.room == 1;
 

@@ -42,8 +42,7 @@ CREDIT_LINE credits[21] = {
 
 void show_credits(BITMAP* bmp, DATAFILE* dat) {
     constexpr int rows = sizeof credits / sizeof credits[0];
-    FONT* f = dat_font(dat, defobj::font);
-    if (!f) f = font;
+    FONT* f = game_font(dat);
     const int white = makecol(255, 255, 255);
 
     BITMAP* back = create_bitmap(screen_w, screen_h);

@@ -20,12 +20,8 @@ namespace {
 const char* const ending_line1 = "Congratulations you completed the game, but that doesn't mean the end of Kipo.";
 const char* const ending_line2 = "No his adventures is just about to begin";
 const char* const ending_line3 = "!!!";
+const char* const ending_title = "*!* The End *!*";
 constexpr int max_bursts = 10;
-
-FONT* big_font() {
-    FONT* f = dat_font(def, defobj::font);
-    return f ? f : font;
-}
 
 RGB* game_palette() { return static_cast<RGB*>(def[defobj::palette].dat); }
 
@@ -39,8 +35,8 @@ void idle_if_nothing_due() {
 }
 
 void studio_texts(BITMAP* bmp, int colour) {
-    textprintf_ex(bmp, big_font(), screen_w / 2 - 100, 50, colour, -1, "Quorvel");
-    textprintf_ex(bmp, big_font(), screen_w / 2 - 60, 100, colour, -1, "Presents");
+    textprintf_ex(bmp, game_font(def), screen_w / 2 - 100, 50, colour, -1, "Quorvel");
+    textprintf_ex(bmp, game_font(def), screen_w / 2 - 60, 100, colour, -1, "Presents");
 }
 
 }  // namespace
@@ -74,7 +70,7 @@ int prolog() {
     }
 
     rest_times(5, 100);
-    textprintf_ex(sys_screen(), big_font(), screen_w / 2 - 51, screen_h / 2 - 55, white, -1, "KIPO");
+    textprintf_ex(sys_screen(), game_font(def), screen_w / 2 - 51, screen_h / 2 - 55, white, -1, "KIPO");
     rest_times(16, 100);
 
     cycles = 0;
@@ -115,7 +111,8 @@ void epilog() {
     rest_times(2, 1000);
 
     const int white = makecol(255, 255, 255);
-    textprintf_ex(sys_screen(), big_font(), screen_w / 2 - 75, screen_h / 2, white, -1, "*!* The End *!*");
+    textprintf_ex(sys_screen(), game_font(def), screen_w / 2 - 75, screen_h / 2, white, -1, "%s",
+                  ending_title);
 
     BITMAP* hero = dat_bitmap(player, 0);
     cycles = 0;
@@ -136,7 +133,8 @@ void epilog() {
         textprintf_ex(swap_screen, font, 10, 30, white, -1, "%s", ending_line1);
         textprintf_ex(swap_screen, font, 10, 45, white, -1, "%s", ending_line2);
         textprintf_ex(swap_screen, font, 335, 45, white, -1, "%s", ending_line3);
-        textprintf_ex(swap_screen, big_font(), screen_w / 2 - 75, screen_h / 2, white, -1, "*!* The End *!*");
+        textprintf_ex(swap_screen, game_font(def), screen_w / 2 - 75, screen_h / 2, white, -1, "%s",
+                      ending_title);
         if (hero) draw_sprite(swap_screen, hero, screen_w / 2, screen_h - 70);
         draw_all_particles();
         blit_to_screen();

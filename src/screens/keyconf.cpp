@@ -11,8 +11,7 @@
 namespace {
 
 void prompt(const char* which) {
-    FONT* f = dat_font(def, defobj::font);
-    if (!f) f = font;
+    FONT* f = game_font(def);
     const int white = makecol(255, 255, 255);
     draw_screen();
     textprintf_ex(swap_screen, f, screen_w / 2 - 80, screen_h / 2 - 40, white, -1, "Press key");

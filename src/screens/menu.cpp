@@ -189,8 +189,7 @@ void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
 
 void menu_draw(const MENU_STATE& st, BITMAP* bmp, DATAFILE* dat) {
     const int white = makecol(255, 255, 255);
-    FONT* f = dat_font(dat, defobj::font);
-    if (!f) f = font;
+    FONT* f = game_font(dat);
     draw_screen();
     textprintf_ex(bmp, font, screen_w - 35, screen_h - 15, white, -1, "v1.1");
     for (int i = 0; i <= st.last; ++i)

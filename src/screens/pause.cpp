@@ -25,11 +25,6 @@ void put_back(const counters& c) {
     cycles = c.cycles;
 }
 
-FONT* big_font() {
-    FONT* f = dat_font(def, defobj::font);
-    return f ? f : font;
-}
-
 }  // namespace
 
 void pause_game() {
@@ -37,7 +32,7 @@ void pause_game() {
     sys_clear_keybuf();  // the P that opened the pause must not end it
     for (int y = 0; y < screen_h; ++y)
         for (int x = (y & 1); x < screen_w; x += 2) putpixel(swap_screen, x, y, 0);
-    textprintf_ex(swap_screen, big_font(), screen_w / 2 - 90, screen_h / 2, makecol(255, 255, 255), -1,
+    textprintf_ex(swap_screen, game_font(def), screen_w / 2 - 90, screen_h / 2, makecol(255, 255, 255), -1,
                   "Game Pause");
     blit_to_screen();
     pause_music();
@@ -49,7 +44,7 @@ void pause_game() {
 void esc_screen() {
     const counters saved = keep();
     pause_music();
-    textprintf_ex(sys_screen(), big_font(), screen_w / 2 - 30, screen_h / 2, makecol(255, 255, 255), -1,
+    textprintf_ex(sys_screen(), game_font(def), screen_w / 2 - 30, screen_h / 2, makecol(255, 255, 255), -1,
                   "Quit: Y/N");
     for (;;) {
         if (key[KEY_Y]) {
