@@ -52,13 +52,6 @@ bool sync_file(const char* path) {
 
 }  // namespace
 
-void* datafile_object_of(const DATAFILE* dat, int n, int type) {
-    if (!dat || n < 0) return nullptr;
-    for (int i = 0; i < n; ++i)
-        if (dat[i].type == DAT_END) return nullptr;
-    return dat[n].type == type ? dat[n].dat : nullptr;
-}
-
 bool atomic_temp_name(const char* path, char* out, size_t size) {
     const int n = std::snprintf(out, size, "%s.tmp", path);
     return n > 0 && static_cast<size_t>(n) < size;

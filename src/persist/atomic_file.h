@@ -13,10 +13,6 @@ long read_packed(const char* path, void* data, size_t size);
 // `out` holds at least `size` bytes; false when the name does not fit.
 bool atomic_temp_name(const char* path, char* out, size_t size);
 
-struct DATAFILE;
-// Object `n` of a datafile when it exists and has the type; never reads past the DAT_END entry.
-void* datafile_object_of(const DATAFILE* dat, int n, int type);
-
 // Little-endian fields of the game's files, byte by byte, so that the layout does not
 // depend on the compiler's struct padding or the machine's byte order.
 inline void put_le32(unsigned char* p, int32_t v) {

@@ -11,6 +11,7 @@
 #include "core/sys.h"
 #include "level/level.h"
 #include "persist/atomic_file.h"
+#include "render/scene.h"
 #include "sound/sound.h"
 
 SAVE_SLOT save_slot[save_slots];
@@ -114,7 +115,7 @@ int get_save(int point) {
 
 void draw_save_room() {
     if (!swap_screen) return;
-    auto* sign = static_cast<BITMAP*>(datafile_object_of(def, defobj::save_sign, DAT_BITMAP));
+    BITMAP* sign = dat_bitmap(def, defobj::save_sign);
     const int white = makecol(255, 255, 255);
     for (int i = 0; i < 3; ++i) {
         const SAVE_POINT& p = save_points[i];

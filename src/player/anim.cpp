@@ -7,6 +7,7 @@
 
 #include "core/startup.h"
 #include "core/state.h"
+#include "render/scene.h"
 
 void anim_char() {
     if (player1.walking == 1) {
@@ -24,20 +25,9 @@ int player_pose() {
     return player1.walking != 0 && player1.frame >= 21 ? 1 : 0;
 }
 
-namespace {
-
-// Object n of the player datafile when it is a bitmap; a short or foreign file gives none.
-BITMAP* pose_image(int n) {
-    if (!player) return nullptr;
-    for (int i = 0; i <= n; ++i)
-        if (player[i].type == DAT_END) return nullptr;
-    return player[n].type == DAT_BITMAP ? static_cast<BITMAP*>(player[n].dat) : nullptr;
-}
-
-}  // namespace
-
 void draw_player() {
-    BITMAP* pose = pose_image(player_pose());
+    // A short or foreign player datafile gives no picture, and nothing is drawn.
+    BITMAP* pose = dat_bitmap(player, player_pose());
     if (!swap_screen || !pose) return;
     // Both images face right; facing left mirrors them.
     if (player1.direction == 0)

@@ -1,15 +1,16 @@
 // Particle bursts: 15 sparks that fly out of one point and fall under gravity.
 #include "world/particles.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/startup.h"
+#include "render/scene.h"
 
 BITMAP* datafile_bitmap(const DATAFILE* dat, int64_t n) {
-    if (!dat || n < 0) return nullptr;
-    for (int64_t i = 0; dat[i].type != DAT_END; ++i)
-        if (i == n) return dat[i].type == DAT_BITMAP ? static_cast<BITMAP*>(dat[i].dat) : nullptr;
-    return nullptr;
+    // Enemy frames come from any 32-bit sprite number; no datafile holds that many objects.
+    if (n < 0 || n > INT32_MAX) return nullptr;
+    return dat_bitmap(dat, static_cast<int>(n));
 }
 
 // The library's itofix is a left shift, which is undefined for the negative values that
