@@ -190,44 +190,33 @@ def slime(game_dir):
     return Figure(game_dir, ["P02_BMP", "P03_BMP"])
 
 
-def count_sparks(pic, rect):
-    """Sparks (def object 8: a white centre with four arms of one colour) inside rect."""
-    return _spark_counter(pic, rect)
+class Sparks:
+    """The particle image (def object 8, a 3 x 3 plus with a white centre), counted on screen."""
 
+    def __init__(self, game_dir):
+        w, h, rows = datafile_image(game_dir, "def.dat", "D08_BMP")
+        pal = rgb_palette(game_dir)
+        if (w, h) != (3, 3) or rows[0][0] != 0 or pal[rows[1][1]] != b"\xff\xff\xff":
+            raise RuntimeError("the spark image is not the 3 x 3 plus with a white centre these tests expect")
+        self.arm = pal[rows[0][1]]
 
-def _spark_counter(pic, rect):
-    arm = _spark_arm
-    white = b"\xff\xff\xff"
-    x0, y0, x1, y1 = rect
-    data, w = pic.data, pic.w
-    n = 0
-    for y in range(max(1, y0), min(pic.h - 1, y1)):
-        row = y * w * 3
-        start = row + max(1, x0) * 3
-        end = row + min(w - 1, x1) * 3
-        pos = data.find(arm, start, end)
-        while pos >= 0:
-            if pos % 3 == 0:
-                # pos is the left arm; the centre is one pixel right.
-                c = pos + 3
-                if (data[c:c + 3] == white and data[c + 3:c + 6] == arm and data[c - w * 3:c - w * 3 + 3] == arm
-                        and data[c + w * 3:c + w * 3 + 3] == arm):
+    def count(self, pic, rect):
+        """Whole sparks (centre and four arms) inside rect."""
+        arm, white = self.arm, b"\xff\xff\xff"
+        x0, y0, x1, y1 = rect
+        data, w = pic.data, pic.w
+        n = 0
+        for y in range(max(1, y0), min(pic.h - 1, y1)):
+            row = y * w * 3
+            end = row + min(w - 1, x1) * 3
+            pos = data.find(arm, row + max(1, x0) * 3, end)
+            while pos >= 0:
+                c = pos + 3  # pos is the left arm, the centre is one pixel right
+                if (pos % 3 == 0 and data[c:c + 3] == white and data[c + 3:c + 6] == arm
+                        and data[c - w * 3:c - w * 3 + 3] == arm and data[c + w * 3:c + w * 3 + 3] == arm):
                     n += 1
-            pos = data.find(arm, pos + 1, end)
-    return n
-
-
-_spark_arm = None
-
-
-def load_spark(game_dir):
-    """Learn the spark's colours from def.dat object 8 (a 3 x 3 plus)."""
-    global _spark_arm
-    w, h, rows = datafile_image(game_dir, "def.dat", "D08_BMP")
-    pal = rgb_palette(game_dir)
-    if (w, h) != (3, 3) or rows[0][0] != 0 or pal[rows[1][1]] != b"\xff\xff\xff":
-        raise RuntimeError("the spark image is not the 3 x 3 plus with a white centre these tests expect")
-    _spark_arm = pal[rows[0][1]]
+                pos = data.find(arm, pos + 1, end)
+        return n
 
 
 class Font:

@@ -18,7 +18,7 @@ def gem_counts_and_sparks(game_dir):
     hero = ps.Hero(game_dir)
     font = ps.Font(game_dir)
     gem = ps.Sprite.load(game_dir, "tiles.dat", "T217_BMP")
-    ps.load_spark(game_dir)
+    sparks = ps.Sparks(game_dir)
     with Game(game_dir, **ps.fixture_game_args(game_dir, "meadow.txt")) as g:
         grab, first = ps.start_new_game(g, hero)
         assert font.read(first, *ps.GEM_COUNTER, COUNTS) == ("0/2", 1.0), "the gem counter does not show 0/2"
@@ -57,9 +57,9 @@ def gem_counts_and_sparks(game_dir):
         # Sparks: none before; after, a burst from the hero's centre. Its 15 sparks start on
         # one point (the first frame may show them as one) and fly apart within a few ticks.
         for s in before:
-            assert ps.count_sparks(s, (0, 40, 640, 480)) == 0, "sparks were shown before the gem was taken"
+            assert sparks.count(s, (0, 40, 640, 480)) == 0, "sparks were shown before the gem was taken"
         cx, cy = here[0] + 16, here[1] + 16
-        near = [ps.count_sparks(s, (cx - 90, cy - 90, cx + 90, cy + 90)) for s in shots[i:]]
+        near = [sparks.count(s, (cx - 90, cy - 90, cx + 90, cy + 90)) for s in shots[i:]]
         assert near[0] >= 1, "no spark at the hero in the picture that counted the gem"
         assert max(near) >= 5, "at most %d sparks near the hero after the gem" % max(near)
 
