@@ -44,6 +44,18 @@ jump_run run_jump(int32_t max_jump, int hold, int max_ticks = 1000) {
     return out;
 }
 
+// The world y change of each of `n` ticks, tick t being `tick(t)`.
+template <class tick_fn>
+std::vector<int> y_steps(int n, tick_fn tick) {
+    std::vector<int> dy;
+    for (int t = 0; t < n; ++t) {
+        const int32_t before = world_y();
+        tick(t);
+        dy.push_back(world_y() - before);
+    }
+    return dy;
+}
+
 // Flat solid ground in row 12, open air above; the hero rests on it at world y 345.
 void flat_ground() {
     reset_hero_world();
@@ -167,12 +179,7 @@ TEST(hero_fall, step_off_a_ledge) {
     ASSERT_EQ(player1.x, 160);
     EXPECT_EQ(player1.jump_state, 2);
     EXPECT_EQ(player1.jump_count, 103);
-    std::vector<int> dy;
-    for (int t = 0; t < 105; ++t) {
-        const int32_t before = world_y();
-        hero_tick();
-        dy.push_back(world_y() - before);
-    }
+    const std::vector<int> dy = y_steps(105, [](int) { hero_tick(); });
     const std::vector<std::pair<int, int>> expected = {{2, 99}, {3, 6}};
     EXPECT_EQ(runs(dy), expected);
 }
@@ -181,12 +188,7 @@ TEST(hero_fall, fall_with_jump_count_0) {
     reset_hero_world();
     player1.y = 50;
     player1.jump_state = 2;
-    std::vector<int> dy;
-    for (int t = 0; t < 10; ++t) {
-        const int32_t before = world_y();
-        gravity();
-        dy.push_back(world_y() - before);
-    }
+    const std::vector<int> dy = y_steps(10, [](int) { gravity(); });
     const std::vector<std::pair<int, int>> expected = {{2, 1}, {3, 9}};
     EXPECT_EQ(runs(dy), expected);
 }
@@ -206,15 +208,12 @@ TEST(hero_fall, head_bump) {
     for (int32_t id : ceilings) {
         SCOPED_TRACE(id);
         rising_under_row_1(id);
-        std::vector<int> dy;
-        for (int t = 0; t < 130; ++t) {
-            const int32_t before = world_y();
+        const std::vector<int> dy = y_steps(130, [](int t) {
             gravity();
-            dy.push_back(world_y() - before);
             if (t == 0) {
                 EXPECT_EQ(player1.jump_state, 2);
             }
-        }
+        });
         // 2 px down in the bump tick, 124 more of 2 px, then 3 px.
         const std::vector<std::pair<int, int>> expected = {{2, 125}, {3, 5}};
         EXPECT_EQ(runs(dy), expected);
