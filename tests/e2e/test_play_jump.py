@@ -49,7 +49,9 @@ def held_jump_is_higher(game_dir):
         print("rise: tap %d, held %d pixels" % (tap_rise, held_rise))
 
         assert tap_rise >= 4, "a tap of the jump key did not lift the hero (rise %d)" % tap_rise
-        assert held_rise >= 95, "a held jump key rose only %d pixels" % held_rise
+        # Held until the landing, the rise is capped by max_jump 75: its apex is 113 pixels up,
+        # where the hero hangs still for 13 ticks, long enough to be caught on a picture.
+        assert 105 <= held_rise <= 113, "a held jump key rose %d pixels, not up to 113" % held_rise
         assert held_rise >= tap_rise + 30, "held jump rose %d, tap %d pixels" % (held_rise, tap_rise)
         # Both jumps come down again on the ground they started from.
         for name, y in (("tap", tap_end), ("held", held_end)):
