@@ -1,6 +1,6 @@
 // Pieces the fixtures of every module share: an empty level on the headless platform, no key
-// down, the effects played since a moment, a test run in a folder of its own, and datafiles
-// of known pictures held in memory.
+// down, the effects played since a moment, a test run in a folder of its own, globals set for
+// one scope, and datafiles of known pictures held in memory.
 #pragma once
 #include <allegro.h>
 
@@ -87,6 +87,23 @@ struct temp_folder {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
+};
+
+template <class T>
+struct same_type {
+    using type = T;
+};
+
+// Sets a global for the rest of the scope and puts the old value back at its end, also when an
+// assertion leaves the test early. The type is the global's own.
+template <class T>
+struct scoped_set {
+    T& var;
+    T old;
+    scoped_set(T& v, typename same_type<T>::type now) : var(v), old(v) { var = now; }
+    scoped_set(const scoped_set&) = delete;
+    scoped_set& operator=(const scoped_set&) = delete;
+    ~scoped_set() { var = old; }
 };
 
 // A w x h bitmap of one colour.

@@ -252,10 +252,8 @@ TEST_F(savegame_test, overlay_shows_the_sign_and_two_digits_per_point) {
     ASSERT_NE(makecol(255, 255, 255), 0);
     memdat fake(defobj::save_sign + 1);
     fake.bitmap(defobj::save_sign, solid_bitmap(48, 46, 5));
-    DATAFILE* old_def = def;
-    BITMAP* old_screen = swap_screen;
-    def = fake.get();
-    swap_screen = create_bitmap(screen_w, screen_h);
+    const scoped_set keep_def(def, fake.get());
+    const scoped_set keep_swap(swap_screen, create_bitmap(screen_w, screen_h));
     clear(swap_screen);
     save_slot[1].level = 7;
 
@@ -283,6 +281,4 @@ TEST_F(savegame_test, overlay_shows_the_sign_and_two_digits_per_point) {
     }
     destroy_bitmap(want);
     destroy_bitmap(swap_screen);
-    swap_screen = old_screen;
-    def = old_def;
 }

@@ -232,8 +232,7 @@ TEST(screens_menu, a_mode_that_cannot_be_set_falls_back_to_the_old_one) {
 
 TEST(screens_menu, cancelled_custom_level_selector_stays_in_the_menu) {
     scene_data d;
-    const char* old_answer = sys_file_select_answer;
-    sys_file_select_answer = "";
+    const scoped_set cancel(sys_file_select_answer, "");
     player1.room = 0;
     key[KEY_ENTER] = 1;
     MENU_STATE st{main_menu, 6, 2};
@@ -241,17 +240,14 @@ TEST(screens_menu, cancelled_custom_level_selector_stays_in_the_menu) {
     EXPECT_EQ(player1.room, 0);
     EXPECT_EQ(st.selected, 2);
     EXPECT_FALSE(key[KEY_ENTER]);
-    sys_file_select_answer = old_answer;
 }
 
 TEST(screens_menu, load_game_without_a_save_room_level_stays_in_the_menu) {
     scene_data d;
-    DATAFILE* const old_levels = levels;
-    levels = nullptr;  // no level object can be loaded
+    const scoped_set no_levels(levels, nullptr);  // no level object can be loaded
     player1.room = 0;
     key[KEY_ENTER] = 1;
     EXPECT_NO_THROW(menu_run(menu_act::load_game, swap_screen, def));
     EXPECT_EQ(player1.room, 0);
     EXPECT_FALSE(key[KEY_ENTER]);
-    levels = old_levels;
 }

@@ -283,14 +283,12 @@ BITMAP* two_tone(int body, int edge) {
 
 TEST_P(enemy_draw, draws_kind_frame_and_facing) {
     const draw_case& c = GetParam();
-    memdat dat({solid_bitmap(1, 1, 5), solid_bitmap(1, 1, 5), two_tone(10, 11),
-                         two_tone(20, 21), solid_bitmap(4, 2, 30)});
+    memdat dat({solid_bitmap(1, 1, 5), solid_bitmap(1, 1, 5), two_tone(10, 11), two_tone(20, 21),
+                solid_bitmap(4, 2, 30)});
     BITMAP* back = create_bitmap(64, 48);
     clear(back);
-    DATAFILE* const old_player = player;
-    BITMAP* const old_swap = swap_screen;
-    player = dat.get();
-    swap_screen = back;
+    const scoped_set keep_player(player, dat.get());
+    const scoped_set keep_swap(swap_screen, back);
     mapc = {1000, 500};
     numberofenemies = 1;
     enemies[0] = ENEMY{};
@@ -306,8 +304,6 @@ TEST_P(enemy_draw, draws_kind_frame_and_facing) {
     EXPECT_EQ(getpixel(back, 9, 20), 0) << c.what;
     EXPECT_EQ(getpixel(back, 14, 20), 0) << c.what;
     EXPECT_EQ(getpixel(back, 10, 22), 0) << c.what;
-    player = old_player;
-    swap_screen = old_swap;
     destroy_bitmap(back);
 }
 
@@ -334,9 +330,8 @@ TEST_F(enemy_test, game_datafile_kinds) {
     int kinds = 0;
     while (datafile_bitmap(player, 2 * (kinds + 1) + 1)) ++kinds;
     ASSERT_GE(kinds, 1);
-    BITMAP* const old_swap = swap_screen;
     BITMAP* back = create_bitmap(64, 64);
-    swap_screen = back;
+    const scoped_set keep_swap(swap_screen, back);
     numberofenemies = 1;
     for (int kind = 1; kind <= kinds + 1; ++kind) {
         clear(back);
@@ -354,7 +349,6 @@ TEST_F(enemy_test, game_datafile_kinds) {
         else
             EXPECT_EQ(drawn, 0) << "kind " << kind;
     }
-    swap_screen = old_swap;
     destroy_bitmap(back);
 }
 

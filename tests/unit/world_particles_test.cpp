@@ -136,21 +136,18 @@ TEST_F(particle_test, nothing_moves_without_live_bursts) {
 TEST_F(particle_test, draws_live_bursts_as_masked_sparks) {
     BITMAP* spark = solid_bitmap(3, 3, 9);
     putpixel(spark, 1, 1, 0);
-    memdat dat({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         spark});
+    memdat dat({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, spark});
     BITMAP* back = create_bitmap(40, 30);
     clear_to_color(back, 4);
     numberofparticles = 1;
     for (SPARK& s : particle[1].sparks) s = SPARK{itofix(5) + 0x8000, itofix(7) + 0x7fff, 0, 0};
     particle[1].sparks[14] = SPARK{-2 * 65536, itofix(28), 0, 0};  // clipped at the corner
     for (SPARK& s : particle[2].sparks) s = SPARK{itofix(20), itofix(20), 0, 0};  // not live
-    DATAFILE* const old_def = def;
-    BITMAP* const old_swap = swap_screen;
-    def = dat.get();
-    swap_screen = back;
-    draw_all_particles();
-    def = old_def;
-    swap_screen = old_swap;
+    {
+        const scoped_set keep_def(def, dat.get());
+        const scoped_set keep_swap(swap_screen, back);
+        draw_all_particles();
+    }
     EXPECT_EQ(getpixel(back, 6, 7), 9);  // 5.5 rounds up to 6, 7.49998 down to 7
     EXPECT_EQ(getpixel(back, 8, 9), 9);
     EXPECT_EQ(getpixel(back, 7, 8), 4);  // the transparent centre shows the backdrop
