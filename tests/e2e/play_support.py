@@ -393,9 +393,10 @@ def start_new_game(g, hero, timeout=40):
         assert not boxes, "start-up failed: %r" % boxes[0][1][-1]
         pic = grab.shot()
         if menu_shown(pic):
-            # The menu forgets a Return pressed while it fades in: press again if it stays.
+            # The menu tests the held key once per pass; a busy machine can make a pass longer
+            # than a short press. Hold it a while, and press again if the menu stays.
             if entered is None or time.time() > entered + 1.5:
-                g.key("Return")
+                g.key("Return", hold=0.12)
                 entered = time.time()
         elif entered is None:
             g.key("space")  # skips the intro
