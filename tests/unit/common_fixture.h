@@ -1,6 +1,6 @@
 // Pieces the fixtures of every module share: an empty level on the headless platform, no key
-// down, the effects played since a moment, a test run in a folder of its own, globals set for
-// one scope, and datafiles of known pictures held in memory.
+// down, the effects played since a moment, a test run in a folder of its own, the stage a
+// transfer entered, globals set for one scope, and datafiles of known pictures held in memory.
 #pragma once
 #include <allegro.h>
 
@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "core/flow.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "sound/sound.h"
@@ -88,6 +90,17 @@ struct temp_folder {
         std::filesystem::remove_all(path, ignored);
     }
 };
+
+// Runs a routine that never returns and tells which stage it entered (none if it returned).
+template <typename F>
+std::optional<stage> transfer_of(F f) {
+    try {
+        f();
+    } catch (stage_transfer& t) {
+        return t.next;
+    }
+    return std::nullopt;
+}
 
 template <class T>
 struct same_type {

@@ -13,6 +13,7 @@
 #include "level/level.h"
 #include "level/progress.h"
 #include "sound/sound.h"
+#include "common_fixture.h"
 #include "level_fixture.h"
 
 namespace {
@@ -33,17 +34,6 @@ void playing(int object, int level_number) {
     player1.score = 0;
     player1.save_tokens = 0;
     reset_sound_counts();
-}
-
-// Runs a routine that never returns and tells which stage it entered.
-template <typename F>
-std::optional<stage> transfer_of(F f) {
-    try {
-        f();
-    } catch (stage_transfer& t) {
-        return t.next;
-    }
-    return std::nullopt;
 }
 
 // Virtual time just past a whole second: the next one-second tick is 200 ticks away.

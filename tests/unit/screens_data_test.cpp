@@ -20,16 +20,6 @@ struct built_data {
     ~built_data() { clear_keys(); }
 };
 
-stage transfer_of(void (*f)()) {
-    try {
-        f();
-    } catch (const stage_transfer& t) {
-        return t.next;
-    }
-    ADD_FAILURE() << "no transfer";
-    return stage::ending;
-}
-
 }  // namespace
 
 TEST(screens_data, every_built_in_level_has_its_backdrop_and_tile_pictures) {

@@ -114,16 +114,6 @@ struct ending_case : intro_case {
     ~ending_case() { std::memcpy(highscore, saved, sizeof saved); }
 };
 
-stage run_ending() {
-    try {
-        epilog();
-    } catch (const stage_transfer& t) {
-        return t.next;
-    }
-    ADD_FAILURE() << "the ending returned";
-    return stage::play;
-}
-
 }  // namespace
 
 TEST(screens_ending, types_the_message_fireworks_until_a_key_then_credits_and_the_menu) {
@@ -146,7 +136,7 @@ TEST(screens_ending, types_the_message_fireworks_until_a_key_then_credits_and_th
         if (credits_from < 0 && credits[0].y != credits[0].start_y) credits_from = step;
         if (step > 200000) throw script_timeout{};
     });
-    EXPECT_EQ(run_ending(), stage::menu);
+    EXPECT_EQ(transfer_of(epilog), stage::menu);
     EXPECT_EQ(most_bursts, 10);
     EXPECT_GT(typed_second_line, 0);
     EXPECT_GT(end_text, 0);
@@ -165,7 +155,7 @@ TEST(screens_ending, a_key_pressed_while_typing_ends_the_fireworks_at_the_first_
         if (credits_from < 0 && credits[0].y != credits[0].start_y) credits_from = step;
         if (step > 200000) throw script_timeout{};
     });
-    EXPECT_EQ(run_ending(), stage::menu);
+    EXPECT_EQ(transfer_of(epilog), stage::menu);
     EXPECT_GE(credits_from, typing_steps);
     EXPECT_LE(credits_from, typing_steps + 6);
 }
