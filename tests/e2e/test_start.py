@@ -41,7 +41,7 @@ def first_level_title_then_level(game_dir):
         # while the palette fades in.
         seen_title = None
         deadline = time.time() + 60
-        pressed_enter = False
+        pressed_enter = 0.0  # when Enter was last pressed in the menu
         while time.time() < deadline and g.running():
             boxes = g.children("xmessage")
             assert not boxes, "start-up failed: %r" % boxes[0][1][-1]
@@ -49,9 +49,12 @@ def first_level_title_then_level(game_dir):
             if pic.count(title_like, TITLE_BAND) >= 60:
                 seen_title = pic
                 break
-            if menu_shown(pic) and not pressed_enter:
-                g.key("Return")
-                pressed_enter = True
+            if menu_shown(pic):
+                # The menu reads held keys once a pass; on a busy machine a short press can fall
+                # between two passes, so hold it and press again if the menu is still there.
+                if time.time() - pressed_enter > 1.5:
+                    g.key("Return", hold=0.12)
+                    pressed_enter = time.time()
             elif not pressed_enter:
                 g.key("space")
         assert g.running(), "the game ended before play"
