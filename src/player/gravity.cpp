@@ -25,20 +25,27 @@ void collect(int32_t (&layer)[layer_size][layer_size], int32_t px, int32_t py, i
     layer_set(layer, cell_of(py), cell_of(px), 0);
 }
 
-// Of the two cells at the hero's edges, collect the left one if it passes, else the right one.
-bool collect_one(int32_t (&layer)[layer_size][layer_size], int32_t wx, int32_t py,
-                 bool (*passes)(int32_t)) {
-    const int32_t left = layer_at(layer, cell_of(py), cell_of(wx), 0);
+// Of the two cells at the hero's edges (ids `left` and `right`, as read by the caller), collect
+// the left one if it passes, else the right one.
+bool collect_first(int32_t (&layer)[layer_size][layer_size], int32_t wx, int32_t py, int32_t left,
+                   int32_t right, bool (*passes)(int32_t)) {
     if (passes(left)) {
         collect(layer, wx, py, left);
         return true;
     }
-    const int32_t right = layer_at(layer, cell_of(py), cell_of(wx + 30), 0);
     if (passes(right)) {
         collect(layer, wx + 30, py, right);
         return true;
     }
     return false;
+}
+
+// The same for the two cells as they are now.
+bool collect_one(int32_t (&layer)[layer_size][layer_size], int32_t wx, int32_t py,
+                 bool (*passes)(int32_t)) {
+    const int32_t r = cell_of(py);
+    const int32_t left = layer_at(layer, r, cell_of(wx), 0), right = layer_at(layer, r, cell_of(wx + 30), 0);
+    return collect_first(layer, wx, py, left, right, passes);
 }
 
 bool in(int32_t id, int32_t lo, int32_t hi) { return id >= lo && id <= hi; }
@@ -74,16 +81,7 @@ void rise(int32_t wx, int32_t wy) {
         front_at(wx, wy) == tile::ceiling_hazard || front_at(wx + 30, wy) == tile::ceiling_hazard)
         die_screen();
 
-    bool collected = false;
-    if (walk_pickup(a1)) {
-        collect(map, wx, head_y, a1);
-        collected = true;
-    } else if (walk_pickup(a2)) {
-        collect(map, wx + 30, head_y, a2);
-        collected = true;
-    }
-
-    if (!collected) {
+    if (!collect_first(map, wx, head_y, a1, a2, walk_pickup)) {
         if (head_free(a1) && head_free(a2)) {
             // The camera scrolls up while the map extends above and the hero is near the middle.
             if (mapc.y <= 0 || player1.y > screen_h / 2) {
@@ -117,14 +115,7 @@ void fall(int32_t wx, int32_t wy) {
         die_screen();
 
     // An item in map under the feet holds the hero for this tick.
-    if (fall_pickup(d1)) {
-        collect(map, wx, ahead_y, d1);
-        return;
-    }
-    if (fall_pickup(d2)) {
-        collect(map, wx + 30, ahead_y, d2);
-        return;
-    }
+    if (collect_first(map, wx, ahead_y, d1, d2, fall_pickup)) return;
 
     // A one-way platform holds only feet that reach it from the row above.
     if ((supports(d1) || supports(d2)) &&
