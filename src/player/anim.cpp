@@ -8,13 +8,14 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "render/scene.h"
+#include "world/enemy.h"
 
 void anim_char() {
     if (player1.walking == 1) {
         player1.frame = static_cast<int16_t>(player1.frame + 1);  // a 16-bit field
         if (player1.frame == 40) player1.frame = 1;
     }
-    const int n = std::min<int32_t>(numberofenemies, max_enemies);
+    const int n = enemies_in_play();
     for (int i = 0; i < n; ++i) {
         if (++enemies[i].frame == 40) enemies[i].frame = 1;
     }

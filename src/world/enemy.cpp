@@ -51,8 +51,10 @@ void step(ENEMY& e) {
 
 }  // namespace
 
+int enemies_in_play() { return numberofenemies < max_enemies ? numberofenemies : max_enemies; }
+
 void move_enemy() {
-    const int n = numberofenemies < max_enemies ? numberofenemies : max_enemies;
+    const int n = enemies_in_play();
     for (int i = 0; i < n; ++i) step(enemies[i]);
 }
 
@@ -61,7 +63,7 @@ void collision_with_enemy() {
     const int64_t r = l + 30;
     const int64_t top = int64_t{mapc.y} + player1.y;
     const int64_t bottom = top + 37;
-    const int n = numberofenemies < max_enemies ? numberofenemies : max_enemies;
+    const int n = enemies_in_play();
     for (int i = 0; i < n; ++i) {
         if (player1.invincible != 0) return;  // one hit per tick at most
         const ENEMY& e = enemies[i];
@@ -79,7 +81,7 @@ void collision_with_enemy() {
 
 void draw_enemy() {
     if (!swap_screen) return;
-    const int n = numberofenemies < max_enemies ? numberofenemies : max_enemies;
+    const int n = enemies_in_play();
     for (int i = 0; i < n; ++i) {
         const ENEMY& e = enemies[i];
         // A level file names the kind; a kind the player datafile has no images for is
