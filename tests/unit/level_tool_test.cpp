@@ -66,6 +66,14 @@ std::string good_source() {
     return s;
 }
 
+// The good source with its first `from` replaced by `to`.
+std::string good_source_with(const std::string& from, const std::string& to) {
+    std::string s = good_source();
+    const size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return s.replace(at, from.size(), to);
+}
+
 }  // namespace
 
 TEST(level_tool, decompile_then_compile_gives_back_every_byte) {
@@ -143,12 +151,7 @@ TEST(level_tool, a_good_source_compiles_into_what_the_game_loads) {
 TEST(level_tool, errors_name_file_line_and_column) {
     sys_init_headless();
     const std::string base = good_source();
-    auto with = [&](const std::string& from, const std::string& to) {
-        std::string s = base;
-        size_t at = s.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return s.replace(at, from.size(), to);
-    };
+    const auto with = good_source_with;
     struct {
         std::string text;
         std::string message;  // after "file:"
@@ -182,11 +185,7 @@ TEST(level_tool, errors_name_file_line_and_column) {
 
 TEST(level_tool, warnings_point_at_gameplay_problems) {
     sys_init_headless();
-    const std::string base = good_source();
-    auto with = [&](const std::string& from, const std::string& to) {
-        std::string s = base;
-        return s.replace(s.find(from), from.size(), to);
-    };
+    const auto with = good_source_with;
     struct {
         std::string text;
         std::string message;
