@@ -1,5 +1,5 @@
-// Shared set-up of the world tests: a blank level, a hero at rest, sound counts as deltas,
-// and a small datafile of known bitmaps held in memory.
+// Set-up of the world tests: a blank level with empty enemy and burst tables and the hero at
+// rest. The sound log, in-memory datafiles and pictures come from common_fixture.h.
 #pragma once
 #include <allegro.h>
 #include <gtest/gtest.h>
