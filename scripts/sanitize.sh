@@ -23,7 +23,11 @@ build build-asan -DKIPO_SANITIZE=ON
 rm -rf build-asan/sanitizer-logs
 mkdir -p build-asan/sanitizer-logs
 status=0
-(cd build-asan && ctest --output-on-failure -j "$jobs") || status=1
+# The game runs a few times slower under the sanitizers: fewer end-to-end runs at once keep
+# their timing as it is in the normal suite.
+e2e_jobs=$(( (jobs + 1) / 2 ))
+(cd build-asan && ctest --output-on-failure -LE e2e -j "$jobs") || status=1
+(cd build-asan && ctest --output-on-failure -L e2e -j "$e2e_jobs") || status=1
 if [ -n "$(ls -A build-asan/sanitizer-logs)" ]; then
   echo "sanitizer reports of the game:"
   cat build-asan/sanitizer-logs/*
