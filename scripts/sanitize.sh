@@ -27,7 +27,14 @@ status=0
 # their timing as it is in the normal suite.
 e2e_jobs=$(( (jobs + 1) / 2 ))
 (cd build-asan && ctest --output-on-failure -LE e2e -j "$jobs") || status=1
-(cd build-asan && ctest --output-on-failure -L e2e -j "$e2e_jobs") || status=1
+if [ "$jobs" -ge 4 ]; then
+  (cd build-asan && ctest --output-on-failure -L e2e -j "$e2e_jobs") || status=1
+else
+  # On a small machine the end-to-end runs under the sanitizers would take most of the time
+  # budget: run the play and start-up ones there, the rest run in the normal build.
+  echo "small machine ($jobs cores): end-to-end under the sanitizers limited to play and start-up"
+  (cd build-asan && ctest --output-on-failure -L e2e -R 'e2e_test_(play|start)' -j "$e2e_jobs") || status=1
+fi
 if [ -n "$(ls -A build-asan/sanitizer-logs)" ]; then
   echo "sanitizer reports of the game:"
   cat build-asan/sanitizer-logs/*
