@@ -13,9 +13,12 @@ BAND = (0, 160, 640, 360)
 CREDITS = 5
 
 
-def top_white_row(pic):
+def top_white_row(pic, still):
+    """The highest row of the window with white text on it: white pixels the still backdrop does
+    not have (the backdrop level may hold white pixels of its own)."""
     for y in range(BAND[1], BAND[3]):
-        if pic.count(white, (0, y, 640, y + 1)) >= 3:
+        row = zip(pic.pixels(0, y, 640, y + 1), still.pixels(0, y, 640, y + 1))
+        if sum(1 for p, q in row if white(p) and not white(q)) >= 3:
             return y
     return None
 
@@ -36,11 +39,11 @@ def credits_roll_and_escape(game_dir):
         assert still, "the menu stayed on screen"
         first = g.wait_for(lambda p: p.count(white, BAND) > 100 + still.count(white, BAND), 5, interval=0.02)
         assert first, "no credits line rolled into the window"
-        top = top_white_row(first)
+        top = top_white_row(first, still)
         time.sleep(0.6)
         later = g.shot()
-        assert top_white_row(later) < top - 10, "the lines did not move up (%r, then %r)" % (
-            top, top_white_row(later))
+        now = top_white_row(later, still)
+        assert now is not None and now < top - 10, "the lines did not move up (%r, then %r)" % (top, now)
         time.sleep(2.0)
         rolling = g.shot()
         assert rolling.count(white, BAND) > 300 + still.count(white, BAND), "little text in the window"
