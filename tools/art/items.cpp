@@ -135,13 +135,7 @@ BITMAP* shield_star() {
     outline(b);
     // sparkles outside the outline
     const int sp[4][2] = {{4, 5}, {27, 4}, {26, 27}, {5, 26}};
-    for (auto& p : sp) {
-        put(b, p[0], p[1], c(grey, 15));
-        put(b, p[0] - 1, p[1], c(purple, 12));
-        put(b, p[0] + 1, p[1], c(purple, 12));
-        put(b, p[0], p[1] - 1, c(purple, 12));
-        put(b, p[0], p[1] + 1, c(purple, 12));
-    }
+    for (auto& p : sp) glint(b, p[0], p[1], c(grey, 15), c(purple, 12));
     destroy_bitmap(m);
     return b;
 }

@@ -49,6 +49,15 @@ inline void put(BITMAP* b, int x, int y, int col) {
     if (x >= 0 && y >= 0 && x < b->w && y < b->h) b->line[y][x] = static_cast<uint8_t>(col);
 }
 
+// A glint: pixel (x, y) in `centre` with its four neighbours in `around`.
+inline void glint(BITMAP* b, int x, int y, int centre, int around) {
+    put(b, x, y, centre);
+    put(b, x - 1, y, around);
+    put(b, x + 1, y, around);
+    put(b, x, y - 1, around);
+    put(b, x, y + 1, around);
+}
+
 // Outline every transparent pixel that touches an opaque one (4-neighbours) with the darkest
 // shade of the neighbour's ramp ("selective outline"), or with `fixed` when it is >= 0.
 void outline(BITMAP* b, int fixed = -1);

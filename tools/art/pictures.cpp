@@ -37,11 +37,7 @@ BITMAP* pointer() {
 
 BITMAP* spark() {
     BITMAP* b = canvas(3, 3);
-    put(b, 1, 1, c(grey, 15));
-    put(b, 0, 1, c(gold, 13));
-    put(b, 2, 1, c(gold, 13));
-    put(b, 1, 0, c(gold, 13));
-    put(b, 1, 2, c(gold, 13));
+    glint(b, 1, 1, c(grey, 15), c(gold, 13));
     return b;
 }
 
