@@ -1,8 +1,6 @@
 // Walk-cycle counters and the hero's two poses.
 #include "player/anim.h"
 
-#include <algorithm>
-
 #include <allegro.h>
 
 #include "core/startup.h"
