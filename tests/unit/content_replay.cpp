@@ -212,6 +212,7 @@ replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay
             r.time_left = player1.time;
             r.gems = player1.gems;
             r.score = player1.score;
+            r.energy = player1.energy;
             const int32_t exits = sound_count[exit_sound];
             seen.armed = true;
             try {
@@ -233,6 +234,7 @@ replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay
                 r.gems = player1.gems;
                 r.score = player1.score;
                 r.time_left = player1.time;
+                r.energy = player1.energy;
                 return finish(true, "the view reached its end");
             }
         }

@@ -26,6 +26,7 @@ struct replay_result {
     int32_t gems = 0, gems_needed = 0;
     int32_t score = 0;
     int32_t time_left = 0;    // level clock in the tick the level ended
+    int32_t energy = 0;       // energy left then (3 when no enemy touched the hero)
 };
 
 // Parse a script; false with "line N: ..." in error for a bad line.

@@ -9,6 +9,7 @@
 #include <allegro.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -412,7 +413,8 @@ search_result search_level(const search_options& opt) {
                     best_h = h;
                     best_at[0] = player1.x + mapc.x, best_at[1] = player1.y + mapc.y, best_at[2] = player1.gems;
                 }
-                f = double(t) + opt.weight * h;
+                // A hit costs as much as a long detour: proofs should not lean on the hearts.
+                f = double(t) + opt.weight * h + 2000.0 * std::max(0, 3 - player1.energy);
             }
             deepest = std::max(deepest, t);
             nodes.push_back({id, a, std::move(s)});

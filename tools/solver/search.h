@@ -10,7 +10,7 @@ struct search_options {
     bool bonus = false;
     int main_level = 1;        // numberoflevels while the level is played
     int step_ticks = 8;        // ticks per run of held keys
-    double weight = 5.0;       // weight of the distance estimate against the ticks spent
+    double weight = 3.0;       // weight of the distance estimate against the ticks spent
     long max_nodes = 3000000;  // states kept
     double max_seconds = 600;
     int tokens = 0;            // save tokens to hold at the exit (proves that they can be found)

@@ -35,7 +35,7 @@ const char usage[] =
     "  --bonus          the file is a bonus level (objects 13..18 are known to be)\n"
     "  --level N        numberoflevels while a file is played (default 1)\n"
     "  --step N         ticks per run of held keys (default 8)\n"
-    "  --weight W       weight of the distance estimate (default 5; higher is greedier)\n"
+    "  --weight W       weight of the distance estimate (default 3; higher is greedier)\n"
     "  --max-nodes N    states to keep before giving up (default 3000000)\n"
     "  --max-seconds S  seconds to search before giving up (default 600)\n"
     "  --game DIR       the game folder with data/ (default: the solver's own folder)\n"
@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
     }
     std::string text = "# " + name + ": " + std::to_string(check.ticks) + " ticks (" +
                        std::to_string(check.ticks / 200) + " s), score " + std::to_string(check.score) +
-                       ", time left " + std::to_string(check.time_left) + " s\n";
+                       ", time left " + std::to_string(check.time_left) + " s, energy " +
+                       std::to_string(check.energy) + "\n";
     text += format_script(found.script);
     if (out_path.empty()) std::fputs(text.c_str(), stdout);
     else {
