@@ -197,6 +197,9 @@ replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay
     auto finish = [&](bool passed, const std::string& why) {
         sys_input_hook = nullptr;
         seen.armed = false;
+        // The level's end may have rested a few milliseconds: leave virtual time on a whole
+        // tick, as the other users of the clock expect it.
+        if (sys_virtual_ms() % 5 != 0) sys_advance_ticks(1);
         r.passed = passed;
         r.reason = why;
         return r;
