@@ -39,9 +39,15 @@ TEST(spine_time, rest_and_idle_advance_virtual_time_to_the_millisecond) {
 
 TEST(spine_time, one_second_timer_runs_every_two_hundred_ticks) {
     spine_level();
-    sys_advance_ticks(1);
-    // Align to a whole second of virtual time.
-    while ((sys_virtual_ms() / 5) % 200 != 0) sys_advance_ticks(1);
+    // Find the moment the one-second timer runs: earlier tests may have left virtual time at
+    // any phase of its second (a rest of 6 ms ends inside a 5 ms step).
+    player1.time = 1000;
+    int waited = 0;
+    while (player1.time == 1000 && waited < 400) {
+        sys_advance_ticks(1);
+        ++waited;
+    }
+    ASSERT_EQ(player1.time, 999) << "the one-second timer never ran";
     player1.time = 10;
     player1.invincible_time = 1;
     sys_advance_ticks(199);
