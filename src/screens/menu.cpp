@@ -80,13 +80,22 @@ bool volume_can_step(int32_t volume, int step) {
     return (step < 0 && volume > 0) || (step > 0 && volume < 255);
 }
 
+// A volume read from game.ini need not lie on a step (7, say): its last step stops at the
+// end of the range, so the library never gets a volume below 0 or above 255, nor the tune a
+// negative gain.
+int32_t stepped(int32_t volume, int step) {
+    const int32_t v = volume + volume_step * step;
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
 void change_volume(const MENU_ITEM& item, int step) {
     if (item.action == menu_act::sound) {
-        if (volume_can_step(soundvolume, step)) soundvolume += volume_step * step;
+        if (volume_can_step(soundvolume, step)) soundvolume = stepped(soundvolume, step);
     } else if (item.action == menu_act::music) {
         if (volume_can_step(musicvolume, step)) {
-            musicvolume += volume_step * step;
+            musicvolume = stepped(musicvolume, step);
             mvolume += 0.3f * step;
+            if (mvolume < 0.0f) mvolume = 0.0f;
         }
     }
 }
