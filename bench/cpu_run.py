@@ -24,6 +24,20 @@ def tick_lines(path):
     return out
 
 
+def thread_seconds(pid):
+    """CPU seconds of each thread of a process, by thread id."""
+    out = {}
+    tick = os.sysconf("SC_CLK_TCK")
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            out[int(tid)] = (int(fields[11]) + int(fields[12])) / tick
+        except (OSError, IndexError, ValueError):
+            pass
+    return out
+
+
 def main():
     harness.skip_unless_tools()
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
@@ -53,12 +67,14 @@ def main():
         time.sleep(2)  # past the title fade
         start_lines = len(tick_lines(log))
         cpu0, wall0 = g.cpu_seconds(), time.time()
+        threads0 = thread_seconds(g.game.pid)
         if perf:  # where the time goes: perf report -i FILE
             subprocess.run(["perf", "record", "-g", "-o", perf, "-p", str(g.game.pid), "--", "sleep",
                             str(seconds)], capture_output=True)
         else:
             time.sleep(seconds)
         cpu1, wall1 = g.cpu_seconds(), time.time()
+        threads1 = thread_seconds(g.game.pid)
         lines = tick_lines(log)[start_lines:]
         if not g.running():
             sys.exit("the game ended during the measurement")
@@ -68,6 +84,9 @@ def main():
         span = (ms1 - ms0) / 1000.0
         print("measured %.1f s of play" % (wall1 - wall0))
         print("cpu: %.2f %% of one core (game process, all its threads)" % (100.0 * (cpu1 - cpu0) / (wall1 - wall0)))
+        for tid in sorted(threads1):
+            share = 100.0 * (threads1[tid] - threads0.get(tid, 0.0)) / (wall1 - wall0)
+            print("  thread %d%s: %.2f %%" % (tid, " (game)" if tid == g.game.pid else "", share))
         print("ticks run: %.2f per second (%+.2f %% of 200)" % ((r1 - r0) / span, ((r1 - r0) / span / 200 - 1) * 100))
         print("timer ticks: %.2f per second (%+.2f %% of 200)" % ((t1 - t0) / span, ((t1 - t0) / span / 200 - 1) * 100))
         print("frames drawn: %.1f per second" % ((f1 - f0) / span))
