@@ -110,6 +110,13 @@ TEST(screens_menu, volumes_step_by_51_between_0_and_255) {
         {"Music left at 0 stays", 1, 0, KEY_LEFT, 1, 0},
         {"Music from 0 five rights reach 255", 1, 0, KEY_RIGHT, 5, 255},
         {"Music two lefts from 153", 1, 153, KEY_LEFT, 2, 51},
+        // Volumes off the steps (a game.ini may hold them): the last step stops at the limit.
+        {"Sound 7 left stops at 0", 0, 7, KEY_LEFT, 1, 0},
+        {"Sound 7 five rights stop at 255", 0, 7, KEY_RIGHT, 5, 255},
+        {"Sound 253 right stops at 255", 0, 253, KEY_RIGHT, 1, 255},
+        {"Music 100 right steps to 151", 1, 100, KEY_RIGHT, 1, 151},
+        {"Music 100 two lefts stop at 0", 1, 100, KEY_LEFT, 2, 0},
+        {"Music 253 right stops at 255", 1, 253, KEY_RIGHT, 1, 255},
     };
     for (const auto& c : cases) {
         clear_keys();
@@ -122,12 +129,17 @@ TEST(screens_menu, volumes_step_by_51_between_0_and_255) {
         for (int i = 0; i < c.presses; ++i) {
             key[c.key] = 1;
             EXPECT_EQ(menu_pass(st), menu_act::none) << c.name;
+            const int32_t v = c.row == 0 ? soundvolume : musicvolume;
+            EXPECT_TRUE(v >= 0 && v <= 255) << c.name << ": the library takes 0..255, press " << i;
+            EXPECT_GE(mvolume, 0.0f) << c.name << ": no inverted tune, press " << i;
         }
         EXPECT_EQ(c.row == 0 ? soundvolume : musicvolume, c.end) << c.name;
         EXPECT_EQ(c.row == 0 ? musicvolume : soundvolume, 102) << c.name;
         // The music gain follows the music volume, 0.3 a step; the sound row leaves it alone.
         const float expect_gain = mvolume_before + 0.3f * static_cast<float>((musicvolume - music_before) / 51);
-        EXPECT_NEAR(mvolume, expect_gain, 1e-4) << c.name;
+        if (c.start % 51 == 0) {
+            EXPECT_NEAR(mvolume, expect_gain, 1e-4) << c.name;
+        }
     }
     clear_keys();
 }

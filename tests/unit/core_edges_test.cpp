@@ -43,7 +43,7 @@ void playing(int object, int number) {
 
 }  // namespace
 
-TEST(audit_state, level_reset_keeps_the_run_and_restarts_the_level) {
+TEST(core_state, level_reset_keeps_the_run_and_restarts_the_level) {
     reset_world();
     player1.x = 77, player1.y = 88, mapc = {500, 64};
     player1.score = 4321, player1.lives = 7, player1.energy = 1, player1.save_tokens = 2;
@@ -96,7 +96,7 @@ TEST(audit_state, level_reset_keeps_the_run_and_restarts_the_level) {
     EXPECT_EQ(player1.room, 2);
 }
 
-TEST(audit_state, a_new_life_restores_energy_but_not_lives) {
+TEST(core_state, a_new_life_restores_energy_but_not_lives) {
     reset_world();
     player1.lives = 0, player1.energy = -1, player1.invincible = 1, player1.frame = 30;
     player1.score = 99, player1.max_jump = 111;
@@ -111,7 +111,7 @@ TEST(audit_state, a_new_life_restores_energy_but_not_lives) {
     EXPECT_EQ(player1.max_jump, 111);
 }
 
-TEST(audit_state, solid_ids_in_the_front_layer_block_and_hold_nothing) {
+TEST(core_state, solid_ids_in_the_front_layer_block_and_hold_nothing) {
     const int32_t solid[] = {1, 4, 50, 97, 99};
     for (int32_t id : solid) {
         SCOPED_TRACE(id);
@@ -134,7 +134,7 @@ TEST(audit_state, solid_ids_in_the_front_layer_block_and_hold_nothing) {
     }
 }
 
-TEST(audit_enemy, an_odd_facing_walks_left_until_the_first_turn_then_right) {
+TEST(core_enemy, an_odd_facing_walks_left_until_the_first_turn_then_right) {
     reset_world();
     for (int c = 0; c < layer_size; ++c) map[2][c] = 1;  // floor in row 2
     map[1][1] = 1;                                       // a wall in column 1
@@ -157,7 +157,7 @@ TEST(audit_enemy, an_odd_facing_walks_left_until_the_first_turn_then_right) {
     EXPECT_EQ(e.x, 64);
 }
 
-TEST(audit_death, deadly_tiles_cost_a_life_in_bonus_levels_and_the_save_room) {
+TEST(core_death, deadly_tiles_cost_a_life_in_bonus_levels_and_the_save_room) {
     struct kind {
         const char* what;
         int16_t bonus;
@@ -180,7 +180,7 @@ TEST(audit_death, deadly_tiles_cost_a_life_in_bonus_levels_and_the_save_room) {
     }
 }
 
-TEST(audit_progress, the_open_exit_and_the_skip_key_end_a_level_alike) {
+TEST(core_progress, the_open_exit_and_the_skip_key_end_a_level_alike) {
     struct route {
         const char* what;
         void (*end)();
@@ -210,7 +210,7 @@ TEST(audit_progress, the_open_exit_and_the_skip_key_end_a_level_alike) {
 }
 
 // The save room's keys, with the data files loaded and save.dat written in a folder of its own.
-struct audit_keys : testing::Test {
+struct core_keys : testing::Test {
     std::optional<temp_folder> folder;
     SAVE_SLOT kept[save_slots];
     void SetUp() override {
@@ -227,7 +227,7 @@ struct audit_keys : testing::Test {
     }
 };
 
-TEST_F(audit_keys, skip_key_still_acts_in_a_tick_that_saved) {
+TEST_F(core_keys, skip_key_still_acts_in_a_tick_that_saved) {
     player1.room = 1;
     player1.save_tokens = 3;
     save_slot[0] = SAVE_SLOT{};
@@ -239,7 +239,7 @@ TEST_F(audit_keys, skip_key_still_acts_in_a_tick_that_saved) {
     EXPECT_EQ(save_slot[0].used, 1);
 }
 
-TEST_F(audit_keys, load_key_resumes_only_in_the_save_room) {
+TEST_F(core_keys, load_key_resumes_only_in_the_save_room) {
     save_slot[0] = SAVE_SLOT{1, 3, 2, 500, 4};
     key[KEY_L] = 1;
     player1.room = 0;
