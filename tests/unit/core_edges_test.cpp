@@ -15,31 +15,11 @@
 #include "player_fixture.h"
 #include "world/enemy.h"
 #include "world/items.h"
+#include "level_fixture.h"
 #include "world_fixture.h"
 
 namespace {
 
-// Virtual time just past a whole second: the next one-second tick is 200 ticks away.
-void align_to_second() {
-    sys_advance_ticks(1);
-    while ((sys_virtual_ms() / 5) % 200 != 0) sys_advance_ticks(1);
-}
-
-// Built-in level `object` loaded and reset as the level change leaves it, main level `number`.
-void playing(int object, int number) {
-    ASSERT_EQ(init_headless(), 0) << sys_last_message;
-    sys_input_hook = nullptr;
-    sys_draw_frames = false;
-    clear_keys();
-    ASSERT_EQ(load_map_from_file(object), 0);
-    clear_var();
-    init_player();
-    numberoflevels = number;
-    player1.room = 0;
-    player1.bonus = 0;
-    player1.lives = 3;
-    player1.save_tokens = 0;
-}
 
 }  // namespace
 

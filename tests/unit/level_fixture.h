@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"
 #include "level/levelfile.h"
+#include "sound/sound.h"
 
 // A w x h level whose back cell (c, r) holds 1000 + 100 c + r and front cell 5000 + 100 c + r,
 // so any misplaced cell shows.
@@ -88,4 +90,31 @@ inline int load_bytes(const std::vector<unsigned char>& bytes) {
     std::string path = write_temp_level(bytes);
     std::snprintf(mapname, sizeof mapname, "%s", path.c_str());
     return load_map();
+}
+
+// A level in play: built-in level `object` loaded and reset as the level change leaves it, main
+// level `level_number`, a fresh run's lives, score and tokens.
+inline void playing(int object, int level_number) {
+    ASSERT_EQ(init_headless(), 0) << sys_last_message;
+    sys_input_hook = nullptr;
+    sys_draw_frames = false;
+    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
+    sys_clear_keybuf();
+    ASSERT_EQ(load_map_from_file(object), 0);
+    clear_var();
+    init_player();
+    numberoflevels = level_number;
+    player1.room = 0;
+    player1.bonus = 0;
+    player1.lives = 3;
+    player1.score = 0;
+    player1.save_tokens = 0;
+    reset_sound_counts();
+}
+
+// Virtual time just past a run of the one-second timer: the next one is 200 ticks away. The run
+// is found by watching the timer itself, since a rest of 6 ms leaves virtual time inside a step.
+inline void align_to_second() {
+    player1.time = 1000;
+    for (int i = 0; i < 400 && player1.time == 1000; ++i) sys_advance_ticks(1);
 }

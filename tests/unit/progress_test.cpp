@@ -18,29 +18,6 @@
 
 namespace {
 
-// A level in play: level object n loaded and reset, the hero as the level put it.
-void playing(int object, int level_number) {
-    ASSERT_EQ(init_headless(), 0);
-    sys_input_hook = nullptr;
-    sys_draw_frames = false;
-    sys_clear_keybuf();
-    ASSERT_EQ(load_map_from_file(object), 0);
-    clear_var();
-    init_player();
-    numberoflevels = level_number;
-    player1.room = 0;
-    player1.bonus = 0;
-    player1.lives = 3;
-    player1.score = 0;
-    player1.save_tokens = 0;
-    reset_sound_counts();
-}
-
-// Virtual time just past a whole second: the next one-second tick is 200 ticks away.
-void align_to_second() {
-    sys_advance_ticks(1);
-    while ((sys_virtual_ms() / 5) % 200 != 0) sys_advance_ticks(1);
-}
 
 }  // namespace
 
