@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "core/keys.h"
-#include "core/loop.h"
+#include "game/keys.h"
+#include "game/loop.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "player/anim.h"

@@ -2,9 +2,9 @@
 // first built-in level (headless: memory screen, virtual time).
 #include <benchmark/benchmark.h>
 
-#include "core/flow.h"
-#include "core/loop.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/loop.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "core/loop.h"
-#include "core/startup.h"
+#include "game/loop.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"

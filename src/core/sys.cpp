@@ -1,7 +1,7 @@
 // The platform edge: Allegro in a window (real mode), or a memory screen with virtual time
 // (headless mode), so that tests drive the very code the game runs.
 #include "core/sys.h"
-#include "core/loop.h"
+#include "core/timers.h"
 #include <semaphore.h>
 
 #include <atomic>

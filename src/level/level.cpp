@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/levelfile.h"

@@ -1,6 +1,5 @@
 // The high-score table and hisc.dat.
 #pragma once
-#include <allegro.h>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,9 +13,6 @@ extern HIGHSCORE_ENTRY highscore[7];
 int load_highscore();   // 0, or -1 after "Could not load highscore file"
 int write_highscore();  // 0, or -1 after "Could not save highscore file"
 int highscore_place(int32_t score);  // row the score enters, -1 when none
-void check_highscore(int& level, BITMAP* bmp, DATAFILE* dat);
-void new_highscore(int16_t place, int& level, BITMAP* bmp, DATAFILE* dat);
-void display_highscore(BITMAP* bmp, DATAFILE* dat);
 
 constexpr const char* highscore_file = "hisc.dat";
 constexpr int highscore_rows = 7;
@@ -28,14 +24,5 @@ void set_default_highscore();  // the table a first run starts with
 void highscore_to_bytes(unsigned char (&out)[highscore_bytes]);
 void highscore_from_bytes(const unsigned char (&in)[highscore_bytes]);
 
-// The name being typed on the congratulation screen.
-constexpr int highscore_name_max = 18;
-struct NAME_ENTRY {
-    char text[highscore_name_max + 1];
-    int count;
-};
-// One key of the name entry (readkey's scancode << 8 | character). Returns true when the
-// key ends the entry (either Enter). Only printable characters are stored.
-bool name_entry_key(NAME_ENTRY& entry, int k);
 // Rows below `place` move down one (the last one drops out); x and y stay with the rows.
 void insert_highscore(int place, const char* name, int32_t points, int32_t level);

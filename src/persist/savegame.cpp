@@ -1,18 +1,11 @@
 // The three saved games of the save room and their file save.dat.
 #include "persist/savegame.h"
 
-#include <allegro.h>
-
 #include <cstring>
 
-#include "core/flow.h"
-#include "core/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
-#include "level/level.h"
 #include "persist/atomic_file.h"
-#include "render/scene.h"
-#include "sound/sound.h"
 
 SAVE_SLOT save_slot[save_slots];
 
@@ -82,44 +75,7 @@ int save_game(int level) {
     return 0;
 }
 
-int go_to_level(int& level) {
-    const int point = save_point_under_hero();
-    if (!point) return 1;
-    const SAVE_SLOT& s = save_slot[point - 1];
-    // A record never written would start level 1 with no lives; a level outside the run
-    // can only come from a damaged file. Neither is a game to resume.
-    if (s.used == 0 || s.level < 1 || s.level > last_main_level) return 1;
-    player1.energy = s.energy;
-    player1.lives = s.lives;
-    player1.score = s.score;
-    player1.room = 0;
-    play_sound(5);
-    if (s.level == last_main_level) {
-        // Saved after the last level: what is left of that run is the ending. The ending
-        // counts the level just finished, as at the normal end of level 11.
-        level = last_main_level;
-        clear_var();
-        stop_music();  // the caller never gets back to stop it
-        enter(stage::ending);
-    }
-    level = s.level + 1;
-    load_map_from_file(level - 1);
-    clear_var();
-    return 0;
-}
-
 int get_save(int point) {
     if (point < 1 || point > 3) return 0;
     return save_slot[point - 1].level;
-}
-
-void draw_save_room() {
-    if (!swap_screen) return;
-    BITMAP* sign = dat_bitmap(def, defobj::save_sign);
-    const int white = makecol(255, 255, 255);
-    for (int i = 0; i < 3; ++i) {
-        const SAVE_POINT& p = save_points[i];
-        if (sign) draw_sprite(swap_screen, sign, p.sign_x, p.sign_y);
-        textprintf_ex(swap_screen, font, p.number_x, p.number_y, white, -1, "%.2d", get_save(i + 1));
-    }
 }

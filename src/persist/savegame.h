@@ -13,9 +13,7 @@ extern SAVE_SLOT save_slot[5];
 
 int load_game();               // 0 read, 1 not opened
 int save_game(int level);      // 0 written, 1 not
-int go_to_level(int& level);   // 0 resumed, 1 nothing done
 int get_save(int point);       // level of save point 1..3
-void draw_save_room();
 int save_point_under_hero();   // 1..3, or 0
 
 constexpr const char* save_file = "save.dat";

@@ -1,11 +1,7 @@
 // Walk-cycle counters and the hero's two poses.
 #include "player/anim.h"
 
-#include <allegro.h>
-
-#include "core/startup.h"
 #include "core/state.h"
-#include "render/scene.h"
 #include "world/enemy.h"
 
 void anim_char() {
@@ -22,15 +18,4 @@ void anim_char() {
 int player_pose() {
     if (player1.jump_state != 0) return 1;
     return player1.walking != 0 && player1.frame >= 21 ? 1 : 0;
-}
-
-void draw_player() {
-    // A short or foreign player datafile gives no picture, and nothing is drawn.
-    BITMAP* pose = dat_bitmap(player, player_pose());
-    if (!swap_screen || !pose) return;
-    // Both images face right; facing left mirrors them.
-    if (player1.direction == 0)
-        draw_sprite(swap_screen, pose, player1.x, player1.y);
-    else if (player1.direction == 1)
-        draw_sprite_h_flip(swap_screen, pose, player1.x, player1.y);
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 void anim_char();
-void draw_player();
 
 // The image the hero shows now: player object 0 or 1.
 int player_pose();

@@ -3,9 +3,9 @@
 // All probes of one call use the position taken at its start.
 #include "player/gravity.h"
 
-#include "core/keys.h"
+#include "core/flow.h"
+#include "core/keytable.h"
 #include "core/state.h"
-#include "level/progress.h"
 #include "player/walk.h"
 #include "sound/sound.h"
 #include "world/items.h"
@@ -79,7 +79,7 @@ void rise(int32_t wx, int32_t wy) {
 
     if (back_at(wx, wy) == tile::ceiling_hazard || back_at(wx + 30, wy) == tile::ceiling_hazard ||
         front_at(wx, wy) == tile::ceiling_hazard || front_at(wx + 30, wy) == tile::ceiling_hazard)
-        die_screen();
+        hand_over(handover::die_screen);
 
     if (!collect_first(map, wx, head_y, a1, a2, walk_pickup)) {
         if (head_free(a1) && head_free(a2)) {
@@ -112,7 +112,7 @@ void fall(int32_t wx, int32_t wy) {
 
     if (c1 == tile::floor_hazard || c2 == tile::floor_hazard ||
         front_at(wx, feet_y) == tile::floor_hazard || front_at(wx + 30, feet_y) == tile::floor_hazard)
-        die_screen();
+        hand_over(handover::die_screen);
 
     // An item in map under the feet holds the hero for this tick.
     if (collect_first(map, wx, ahead_y, d1, d2, fall_pickup)) return;

@@ -1,39 +1,8 @@
 #include "render/scene.h"
 
-#include "core/startup.h"
+#include "core/data.h"
 #include "core/sys.h"
-#include "persist/savegame.h"
-#include "player/anim.h"
-#include "world/enemy.h"
-
-int dat_count(const DATAFILE* dat) {
-    if (!dat) return 0;
-    int n = 0;
-    while (dat[n].type != DAT_END) ++n;
-    return n;
-}
-
-static void* dat_object(const DATAFILE* dat, int n, int type) {
-    if (n < 0 || n >= dat_count(dat) || dat[n].type != type) return nullptr;
-    return dat[n].dat;
-}
-
-BITMAP* dat_bitmap(const DATAFILE* dat, int n) {
-    return static_cast<BITMAP*>(dat_object(dat, n, DAT_BITMAP));
-}
-
-RLE_SPRITE* dat_rle(const DATAFILE* dat, int n) {
-    return static_cast<RLE_SPRITE*>(dat_object(dat, n, DAT_RLE_SPRITE));
-}
-
-FONT* dat_font(const DATAFILE* dat, int n) {
-    return static_cast<FONT*>(dat_object(dat, n, DAT_FONT));
-}
-
-FONT* game_font(const DATAFILE* dat) {
-    FONT* f = dat_font(dat, defobj::font);
-    return f ? f : font;
-}
+#include "render/sprites.h"
 
 void draw_parallax() {
     // A quarter of the camera's speed, wrapping every 2560 camera pixels (640 of the picture).

@@ -2,6 +2,7 @@
 #pragma once
 #include <allegro.h>
 #include <cstdint>
+#include "core/data.h"
 #include "core/state.h"
 
 void draw_parallax();
@@ -10,13 +11,3 @@ void draw_screen();
 void blit_to_screen();
 void fade();
 // `clear(bmp)` is the library's own bitmap clear to colour 0.
-
-// Objects of a loaded datafile, or nullptr when the number names no object of that kind.
-// Levels may name any backdrop or tile id, so drawing never trusts a number blindly.
-int dat_count(const DATAFILE* dat);
-BITMAP* dat_bitmap(const DATAFILE* dat, int n);
-RLE_SPRITE* dat_rle(const DATAFILE* dat, int n);
-FONT* dat_font(const DATAFILE* dat, int n);
-// The font the game's texts are written in: the datafile's font object, or the library's own
-// font when the datafile has none.
-FONT* game_font(const DATAFILE* dat);

@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include "core/startup.h"
+#include "core/data.h"
 #include "core/state.h"
 #include "render/scene.h"
 

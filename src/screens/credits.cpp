@@ -1,6 +1,6 @@
 #include "screens/credits.h"
 
-#include "core/startup.h"
+#include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "render/scene.h"

@@ -4,13 +4,16 @@
 
 #include <cstdlib>
 
-#include "core/startup.h"
+#include "core/rng.h"
+
+#include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
-#include "level/progress.h"
-#include "persist/hiscore.h"
+#include "core/flow.h"
+#include "screens/scores.h"
 #include "player/anim.h"
 #include "render/scene.h"
+#include "render/sprites.h"
 #include "screens/credits.h"
 #include "screens/keyconf.h"
 #include "world/particles.h"
@@ -121,8 +124,8 @@ void epilog() {
         while (cycles > 0) {
             if (numberofparticles < max_bursts) {
                 ++numberofparticles;
-                const int y = std::rand() % screen_h;
-                const int x = std::rand() % screen_w;
+                const int y = game_rand() % screen_h;
+                const int x = game_rand() % screen_w;
                 create_particle(particle[numberofparticles], x, y);
             }
             update_all_particles();
@@ -144,5 +147,5 @@ void epilog() {
     check_highscore(numberoflevels, swap_screen, def);
     sys_set_palette(game_palette());
     show_credits(swap_screen, def);
-    exit_game();
+    hand_over(handover::exit_game);
 }

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "core/flow.h"
-#include "core/startup.h"
+#include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"
-#include "persist/hiscore.h"
+#include "screens/scores.h"
 #include "persist/settings.h"
 #include "render/scene.h"
 #include "screens/credits.h"
@@ -69,7 +69,7 @@ void toggle_fullscreen(DATAFILE* dat) {
     } else if (menu_set_mode(had, screen_w, screen_h) != 0 &&
                menu_set_mode(GFX_SAFE, screen_w, screen_h) != 0) {
         sys_message("Could not set gfx mode");
-        game_over();
+        hand_over(handover::game_over);
     }
     sys_watch_focus();  // a new mode starts with the library's default switch behaviour
     sys_set_palette(static_cast<RGB*>(dat[defobj::palette].dat));
@@ -161,7 +161,7 @@ int menu_pass(MENU_STATE& st) {
 void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
     switch (action) {
     case menu_act::new_game:
-        if (load_map_from_file(levelobj::first_main) < 0) game_over();
+        if (load_map_from_file(levelobj::first_main) < 0) hand_over(handover::game_over);
         clear_var();
         init_player();
         enter(stage::play);
@@ -188,7 +188,7 @@ void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
     case menu_act::credits: show_credits(bmp, dat); break;
     case menu_act::exit:
         save_cfg();
-        game_over();
+        hand_over(handover::game_over);
     case menu_act::fullscreen: toggle_fullscreen(dat); break;
     case menu_act::controls: define_keys(); break;
     default: return;

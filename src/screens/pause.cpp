@@ -2,10 +2,10 @@
 
 #include <allegro.h>
 
-#include "core/startup.h"
+#include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
-#include "level/progress.h"
+#include "core/flow.h"
 #include "render/scene.h"
 #include "sound/sound.h"
 
@@ -49,7 +49,7 @@ void esc_screen() {
     for (;;) {
         if (key[KEY_Y]) {
             stop_music();
-            exit_game();
+            hand_over(handover::exit_game);
         }
         if (key[KEY_N]) break;
         sys_idle();

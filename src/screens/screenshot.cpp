@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/startup.h"
+#include "core/data.h"
 
 int32_t screenshot = 0;
 

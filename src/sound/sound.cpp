@@ -3,7 +3,7 @@
 // player can never be polled, paused or stopped again.
 #include "sound/sound.h"
 
-#include "core/startup.h"
+#include "core/data.h"
 #include "persist/settings.h"
 
 DUH* myduh = nullptr;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "core/startup.h"
 #include "core/state.h"
 #include "sound/sound.h"
 #include "world/particles.h"
@@ -76,27 +75,5 @@ void collision_with_enemy() {
         player1.invincible = 1;
         player1.invincible_time = 2;
         play_sound(hit_sound);
-    }
-}
-
-void draw_enemy() {
-    if (!swap_screen) return;
-    const int n = enemies_in_play();
-    for (int i = 0; i < n; ++i) {
-        const ENEMY& e = enemies[i];
-        // A level file names the kind; a kind the player datafile has no images for is
-        // not drawn rather than read past the datafile's end.
-        BITMAP* img = datafile_bitmap(player, int64_t{e.sprite} * 2 + (e.frame <= 20 ? 0 : 1));
-        if (!img) continue;
-        const int64_t sx = int64_t{e.x} - mapc.x;
-        const int64_t sy = int64_t{e.y} + e.y_offset - mapc.y;
-        // Wholly outside the back buffer: the library would clip it all away, and such
-        // positions may be too large for its own arithmetic.
-        if (sx >= swap_screen->w || sy >= swap_screen->h || sx + img->w <= 0 || sy + img->h <= 0)
-            continue;
-        if (e.direction == 0)
-            draw_sprite(swap_screen, img, static_cast<int>(sx), static_cast<int>(sy));
-        else
-            draw_sprite_h_flip(swap_screen, img, static_cast<int>(sx), static_cast<int>(sy));
     }
 }

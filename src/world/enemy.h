@@ -6,4 +6,3 @@ int enemies_in_play();
 
 void move_enemy();
 void collision_with_enemy();
-void draw_enemy();

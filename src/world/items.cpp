@@ -2,7 +2,7 @@
 #include "world/items.h"
 
 #include "core/state.h"
-#include "level/progress.h"
+#include "core/flow.h"
 #include "sound/sound.h"
 #include "world/particles.h"
 
@@ -135,7 +135,7 @@ void get_item(int16_t id) {
         break;
     case tile::exit_open:
         play_sound(4);
-        next_level();  // does not come back
+        hand_over(handover::next_level);  // does not come back
     default:
         break;  // the closed exit and unknown ids do nothing
     }

@@ -4,14 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/startup.h"
-#include "render/scene.h"
-
-BITMAP* datafile_bitmap(const DATAFILE* dat, int64_t n) {
-    // Enemy frames come from any 32-bit sprite number; no datafile holds that many objects.
-    if (n < 0 || n > INT32_MAX) return nullptr;
-    return dat_bitmap(dat, static_cast<int>(n));
-}
+#include "core/rng.h"
 
 // The library's itofix is a left shift, which is undefined for the negative values that
 // speeds and off-screen positions take; the product gives the same 16.16 value.
@@ -23,8 +16,8 @@ void create_particle(PARTICLE& p, int x, int y) {
     for (SPARK& s : p.sparks) {
         s.x = to_fixed(x);
         s.y = to_fixed(y);
-        s.dx = spark_speed(std::rand());
-        s.dy = spark_speed(std::rand());
+        s.dx = spark_speed(game_rand());
+        s.dy = spark_speed(game_rand());
     }
 }
 
@@ -49,15 +42,4 @@ void update_all_particles() {
             particle[j] = j + 1 < max_particles ? particle[j + 1] : PARTICLE{};
         numberofparticles -= 1;
     }
-}
-
-void draw_particle(PARTICLE& p, BITMAP* bmp, DATAFILE* dat) {
-    BITMAP* spark = datafile_bitmap(dat, defobj::spark);
-    if (!bmp || !spark) return;
-    for (const SPARK& s : p.sparks) draw_sprite(bmp, spark, fixtoi(s.x), fixtoi(s.y));
-}
-
-void draw_all_particles() {
-    for (int i = 1; i <= numberofparticles && i < max_particles; ++i)
-        draw_particle(particle[i], swap_screen, def);
 }

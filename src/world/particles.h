@@ -1,14 +1,11 @@
 // Particle bursts in screen coordinates, 16.16 fixed point.
 #pragma once
-#include <allegro.h>
 #include <cstdint>
 #include "core/state.h"
 
 void create_particle(PARTICLE& p, int x, int y);
 void update_particle(PARTICLE& p);
-void draw_particle(PARTICLE& p, BITMAP* bmp, DATAFILE* dat);
 void update_all_particles();
-void draw_all_particles();
 
 // Starting speed of a spark on one axis from one random number r >= 0, in 16.16 fixed
 // point: (r mod 50 - 25) / 7 pixels per tick, truncated toward zero.
@@ -17,6 +14,3 @@ int32_t spark_speed(int r);
 int32_t to_fixed(int v);
 constexpr int32_t spark_gravity = 6554;  // 0.1 pixel per tick per tick
 constexpr int32_t burst_life = 180;      // a burst retires when its life passes this
-
-// Object n of a loaded datafile when it exists and is a bitmap, else null.
-BITMAP* datafile_bitmap(const DATAFILE* dat, int64_t n);

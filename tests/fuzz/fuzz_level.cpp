@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "fuzz_common.h"

@@ -4,8 +4,10 @@
 
 #include <cstring>
 
-#include "core/flow.h"
-#include "core/startup.h"
+#include "game/progress.h"
+#include "render/sprites.h"
+#include "game/stages.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "fuzz_common.h"
 #include "persist/savegame.h"

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/flow.h"
+#include "game/stages.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "sound/sound.h"

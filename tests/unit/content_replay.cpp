@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/flow.h"
-#include "core/loop.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/loop.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "content_replay.h"
-#include "core/flow.h"
-#include "core/loop.h"
+#include "game/stages.h"
+#include "game/loop.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"

@@ -6,11 +6,11 @@
 
 #include <optional>
 
-#include "core/flow.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "level/level.h"
-#include "level/progress.h"
+#include "game/progress.h"
 #include "persist/savegame.h"
 #include "player_fixture.h"
 #include "world/enemy.h"

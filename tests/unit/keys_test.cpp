@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "core/flow.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/startup.h"
 #include "player_fixture.h"
 #include "screens/screenshot.h"
 

@@ -2,7 +2,7 @@
 // the enemy offset, the name line, and files that are refused without touching the game.
 #include <allegro.h>
 
-#include "core/startup.h"
+#include "game/startup.h"
 #include "level_fixture.h"
 
 namespace {

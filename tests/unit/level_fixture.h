@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"

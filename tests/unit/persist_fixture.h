@@ -15,7 +15,7 @@
 #include "common_fixture.h"
 #include "core/state.h"
 #include "core/sys.h"
-#include "persist/hiscore.h"
+#include "screens/scores.h"
 #include "persist/savegame.h"
 #include "persist/settings.h"
 

@@ -1,7 +1,7 @@
 // The high-score table: placing a score, typing a name, moving rows down, and hisc.dat.
 #include <sys/stat.h>
 
-#include "core/startup.h"
+#include "game/startup.h"
 #include "persist/atomic_file.h"
 #include "persist_fixture.h"
 

@@ -1,8 +1,10 @@
 // The save room: which save point the hero stands on, saving, resuming, and save.dat.
 #include <sys/stat.h>
 
-#include "core/flow.h"
-#include "core/startup.h"
+#include "game/progress.h"
+#include "render/sprites.h"
+#include "game/stages.h"
+#include "game/startup.h"
 #include "level/levelfile.h"
 #include "persist/atomic_file.h"
 #include "persist_fixture.h"

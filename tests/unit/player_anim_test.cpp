@@ -2,7 +2,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
+#include "render/sprites.h"
+#include "game/startup.h"
 #include "player_fixture.h"
 
 namespace {

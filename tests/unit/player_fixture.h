@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common_fixture.h"
-#include "core/keys.h"
+#include "game/keys.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "player/anim.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/flow.h"
+#include "game/stages.h"
 #include "player_fixture.h"
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include <optional>
 
-#include "core/flow.h"
-#include "core/loop.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/loop.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"
-#include "level/progress.h"
+#include "game/progress.h"
 #include "sound/sound.h"
 #include "common_fixture.h"
 #include "level_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common_fixture.h"
-#include "core/startup.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 

@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "core/flow.h"
-#include "core/loop.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/loop.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"
 #include "persist/atomic_file.h"
-#include "persist/hiscore.h"
+#include "screens/scores.h"
 #include "persist/savegame.h"
 #include "persist/settings.h"
 #include "screens/menu.h"

@@ -6,9 +6,9 @@
 
 #include <climits>
 
-#include "core/flow.h"
-#include "core/loop.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/loop.h"
+#include "game/startup.h"
 #include "level_fixture.h"
 #include "level/levelfile.h"
 

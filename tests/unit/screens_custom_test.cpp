@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/flow.h"
+#include "game/stages.h"
 #include "level_fixture.h"
 #include "persist/settings.h"
 #include "render_fixture.h"

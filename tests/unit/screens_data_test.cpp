@@ -1,7 +1,7 @@
 // The screens and the scene against the data files the build makes.
 #include <gtest/gtest.h>
 
-#include "core/flow.h"
+#include "game/stages.h"
 #include "level/level.h"
 #include "render/scene.h"
 #include "render_fixture.h"

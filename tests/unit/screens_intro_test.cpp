@@ -95,8 +95,9 @@ TEST(screens_intro, in_the_second_walk_only_escape_ends_it) {
     }
 }
 
-#include "core/flow.h"
-#include "persist/hiscore.h"
+#include "game/stages.h"
+#include "screens/scores.h"
+#include "core/rng.h"
 #include "screens/credits.h"
 
 namespace {
@@ -110,6 +111,7 @@ struct ending_case : intro_case {
         std::memcpy(saved, highscore, sizeof saved);
         for (HIGHSCORE_ENTRY& e : highscore) e.points = 1000;  // a score of 0 does not enter
         player1.score = 0;
+        seed_game_rand(1);  // the same fireworks in every order of the tests
     }
     ~ending_case() { std::memcpy(highscore, saved, sizeof saved); }
 };

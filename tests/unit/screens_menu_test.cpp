@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/flow.h"
+#include "game/stages.h"
 #include "persist/settings.h"
 #include "render_fixture.h"
 #include "screens/menu.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/flow.h"
+#include "game/stages.h"
 #include "render_fixture.h"
 #include "screens/pause.h"
 

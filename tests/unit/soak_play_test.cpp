@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <string>
 
-#include "core/flow.h"
-#include "core/loop.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/loop.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"
-#include "persist/hiscore.h"
+#include "screens/scores.h"
 #include "persist/savegame.h"
 #include "sound/sound.h"
 #include "spine_fixture.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/startup.h"
+#include "game/startup.h"
 #include "core/sys.h"
 #include "sound/sound.h"
 

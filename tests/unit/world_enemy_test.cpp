@@ -6,7 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/startup.h"
+#include "render/sprites.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "world/enemy.h"
 #include "world/particles.h"
@@ -328,7 +329,7 @@ namespace {
 TEST_F(enemy_test, game_datafile_kinds) {
     ASSERT_EQ(init_headless(), 0);
     int kinds = 0;
-    while (datafile_bitmap(player, 2 * (kinds + 1) + 1)) ++kinds;
+    while (dat_bitmap(player, 2 * (kinds + 1) + 1)) ++kinds;
     ASSERT_GE(kinds, 1);
     BITMAP* back = create_bitmap(64, 64);
     const scoped_set keep_swap(swap_screen, back);

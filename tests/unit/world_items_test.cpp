@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/flow.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "world/items.h"
 #include "world/particles.h"

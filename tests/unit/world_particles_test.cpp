@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/startup.h"
+#include "core/rng.h"
+#include "render/sprites.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "world/particles.h"
 #include "world_fixture.h"
@@ -36,19 +38,19 @@ INSTANTIATE_TEST_SUITE_P(table, spark_speed_table,
                                            speed_case{49, 224694},    // 24 / 7: 3.43 px
                                            speed_case{24, -9362},     // -1 / 7, not -9363
                                            speed_case{26, 9362},
-                                           speed_case{RAND_MAX, (RAND_MAX % 50 - 25) * 65536 / 7}));
+                                           speed_case{game_rand_max, (game_rand_max % 50 - 25) * 65536 / 7}));
 
 TEST_F(particle_test, create_draws_dx_then_dy_from_fresh_numbers) {
     PARTICLE p{};
     p.life = 77;
-    std::srand(1234);
+    seed_game_rand(1234);
     create_particle(p, 216, -3);
-    std::srand(1234);
+    seed_game_rand(1234);
     for (const SPARK& s : p.sparks) {
         EXPECT_EQ(s.x, 216 * 65536);
         EXPECT_EQ(s.y, -3 * 65536);
-        const int r1 = std::rand();
-        const int r2 = std::rand();
+        const int r1 = game_rand();
+        const int r2 = game_rand();
         EXPECT_EQ(s.dx, spark_speed(r1));
         EXPECT_EQ(s.dy, spark_speed(r2));
     }

@@ -18,8 +18,8 @@
 #include <queue>
 #include <unordered_set>
 
-#include "core/flow.h"
-#include "core/loop.h"
+#include "game/stages.h"
+#include "game/loop.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "sound/sound.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/startup.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "level/level.h"
 #include "render/scene.h"

@@ -5,6 +5,10 @@
 [[noreturn]] void die_screen();
 [[noreturn]] void exit_game();
 
+// The save room's load key: resumes the game saved on the point under the hero. 0 resumed
+// (level is the next level to play, loaded), 1 nothing done.
+int go_to_level(int& level);
+
 // The choice of next_level after the tally and fade, as data (tests use it as a table).
 struct LEVEL_CHOICE {
     enum kind_t { menu, bonus_level, save_room, main_level, ending } kind;

@@ -1,15 +1,16 @@
 // The frame loop of play: one logic tick per 5 ms counted by `cycles`, a frame whenever no
 // tick is due. Logic never reads the clock, so it runs the same in a test as in the game.
-#include "core/loop.h"
+#include "game/loop.h"
 
-#include "core/keys.h"
+#include "game/keys.h"
 #include "core/state.h"
 #include "core/sys.h"
-#include "level/progress.h"
+#include "game/progress.h"
 #include "persist/savegame.h"
 #include "player/anim.h"
 #include "player/gravity.h"
 #include "render/scene.h"
+#include "render/sprites.h"
 #include "render/status.h"
 #include "screens/pause.h"
 #include "sound/sound.h"
@@ -26,7 +27,6 @@ const void* loop_frame = nullptr;
 #ifdef KIPO_TICK_LOG
 // Bench build only: how many ticks the timer counted and the loop ran, for bench/cpu.sh.
 namespace {
-std::atomic<long> timer_ticks{0};
 long ticks_run = 0;
 long frames_drawn = 0;
 void log_tick() {
@@ -37,27 +37,12 @@ void log_tick() {
                  static_cast<long long>(ms), frames_drawn);
 }
 }  // namespace
-#define TICK_LOG_TIMER() timer_ticks.fetch_add(1)
 #define TICK_LOG_RUN() log_tick()
 #define TICK_LOG_FRAME() (++frames_drawn)
 #else
-#define TICK_LOG_TIMER() ((void)0)
 #define TICK_LOG_RUN() ((void)0)
 #define TICK_LOG_FRAME() ((void)0)
 #endif
-
-void cycle_counter() {
-    cycles.fetch_add(1);
-    sys_wake();
-    TICK_LOG_TIMER();
-}
-END_OF_FUNCTION(cycle_counter)
-
-void game_timer() {
-    player1.time.fetch_sub(1);
-    player1.invincible_time.fetch_sub(1);
-}
-END_OF_FUNCTION(game_timer)
 
 namespace {
 

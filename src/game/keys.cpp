@@ -1,26 +1,18 @@
 // The keyboard pass of play: walk steps, jump build-up, then the action keys.
 // Keys are read as held (level tests), not as presses.
-#include "core/keys.h"
+#include "game/keys.h"
 
 #include <allegro.h>
 
-#include "core/flow.h"
+#include "game/stages.h"
 #include "core/state.h"
 #include "core/sys.h"
-#include "level/progress.h"
+#include "game/progress.h"
 #include "persist/savegame.h"
 #include "player/walk.h"
 #include "screens/pause.h"
 #include "screens/screenshot.h"
 #include "sound/sound.h"
-
-bool key_held(int scancode) {
-    return scancode >= 0 && scancode < KEY_MAX && key[scancode] != 0;
-}
-
-void key_release(int scancode) {
-    if (scancode >= 0 && scancode < KEY_MAX) key[scancode] = 0;
-}
 
 void keys() {
     player1.walking = 0;

@@ -1,21 +1,26 @@
 // What follows the end of a level or of a life: the time tally and the choice of the next
 // level, the death fall and the respawn or game over, and the return to the menu. Each ends
 // with a transfer to the next stage, so none of them ever returns.
-#include "level/progress.h"
+#include "game/progress.h"
 
 #include <allegro.h>
 
 #include <climits>
 #include <cstdlib>
 
-#include "core/flow.h"
-#include "core/startup.h"
+#include "core/rng.h"
+
+#include "game/stages.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"
 #include "persist/hiscore.h"
+#include "persist/savegame.h"
+#include "screens/scores.h"
 #include "render/scene.h"
 #include "render/status.h"
+#include "render/sprites.h"
 #include "sound/sound.h"
 #include "world/enemy.h"
 
@@ -137,7 +142,7 @@ void next_level() {
     if (player1.room == 1 && numberoflevels == 1) exit_game();
     if (player1.room != 1) time_tally();
     sys_fade_out(1);
-    LEVEL_CHOICE next = choose_next(player1.room, player1.save_tokens, numberoflevels, std::rand());
+    LEVEL_CHOICE next = choose_next(player1.room, player1.save_tokens, numberoflevels, game_rand());
     switch (next.kind) {
         case LEVEL_CHOICE::menu:
             exit_game();
@@ -179,3 +184,39 @@ void exit_game() {
     if (def) sys_set_palette(static_cast<const RGB*>(def[defobj::palette].dat));
     enter(stage::menu);
 }
+
+int go_to_level(int& level) {
+    const int point = save_point_under_hero();
+    if (!point) return 1;
+    const SAVE_SLOT& s = save_slot[point - 1];
+    // A record never written would start level 1 with no lives; a level outside the run
+    // can only come from a damaged file. Neither is a game to resume.
+    if (s.used == 0 || s.level < 1 || s.level > last_main_level) return 1;
+    player1.energy = s.energy;
+    player1.lives = s.lives;
+    player1.score = s.score;
+    player1.room = 0;
+    play_sound(5);
+    if (s.level == last_main_level) {
+        // Saved after the last level: what is left of that run is the ending. The ending
+        // counts the level just finished, as at the normal end of level 11.
+        level = last_main_level;
+        clear_var();
+        stop_music();  // the caller never gets back to stop it
+        enter(stage::ending);
+    }
+    level = s.level + 1;
+    load_map_from_file(level - 1);
+    clear_var();
+    return 0;
+}
+
+namespace {
+// The rules and the screens below this layer hand these over through core/flow.h.
+const bool handovers_registered = [] {
+    handover_to[static_cast<int>(handover::next_level)] = next_level;
+    handover_to[static_cast<int>(handover::die_screen)] = die_screen;
+    handover_to[static_cast<int>(handover::exit_game)] = exit_game;
+    return true;
+}();
+}  // namespace

@@ -1,9 +1,8 @@
 // The frame loop: one logic tick per 5 ms, a frame drawn whenever no tick is due.
 #pragma once
+#include "core/timers.h"
 
 void game_loop();       // the play stage; started only by the dispatcher, ends only by a transfer
-void cycle_counter();   // 5 ms timer callback
-void game_timer();      // one-second timer callback
 
 // One logic tick, steps 1 to 11 of the tick (without consuming `cycles`); may transfer.
 // `scroll` is the bonus-level scroll counter of the running loop.

@@ -1,7 +1,6 @@
-// The keyboard pass of play, once per tick.
+// The library's key-state table, read as held keys. A rule that must act once per press
+// clears the key's entry itself.
 #pragma once
-
-void keys();
 
 // Whether the key with this scancode is held; a code outside the library's key table
 // (a damaged settings file) reads as not held.

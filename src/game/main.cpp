@@ -2,11 +2,13 @@
 #include <allegro.h>
 
 #include <cstdlib>
+
+#include "core/rng.h"
 #include <ctime>
 #include <filesystem>
 
-#include "core/flow.h"
-#include "core/startup.h"
+#include "game/stages.h"
+#include "game/startup.h"
 #include "core/state.h"
 #include "level/level.h"
 #include "persist/hiscore.h"
@@ -26,7 +28,7 @@ int main() {
     if (file_exists("save.dat")) load_game();
     start_values();
     install_timers();
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    seed_game_rand(static_cast<uint32_t>(std::time(nullptr)));
     prolog();
     load_map_from_file(levelobj::menu_backdrop);
     run_stages(stage::menu);

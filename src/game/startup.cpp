@@ -1,58 +1,25 @@
 // Start-up and shutdown: the library, the screen mode, the back buffer, the five data files
 // and the timers. The data files are the game's own open assets and carry no password.
-#include "core/startup.h"
+#include "game/startup.h"
 
 #include <aldumb.h>
 #include <cstdlib>
 
-#include "core/loop.h"
+#include "core/timers.h"
 #include "core/state.h"
+#include "game/stages.h"
 #include "core/sys.h"
 #include "persist/settings.h"
 #include "sound/sound.h"
-
-DATAFILE* tiles;
-DATAFILE* player;
-DATAFILE* sfx;
-DATAFILE* def;
-DATAFILE* levels;
-BITMAP* swap_screen;
-COLOR_MAP* trans_table;
 
 namespace {
 
 COLOR_MAP trans_storage;  // allocated once, like everything else the game keeps
 
-// Object n of a data file, or null when the file has fewer objects: a data file is an
-// array closed by a DAT_END entry, and reading past it would read foreign memory.
-void* object_of(DATAFILE* dat, int n) {
-    if (!dat) return nullptr;
-    for (int i = 0; i <= n; ++i)
-        if (dat[i].type == DAT_END) return nullptr;
-    return dat[n].dat;
-}
-
-// The five data files, in the order the game loads them. Every load is attempted, so the
-// files that did load stay loaded even when one fails. Returns 0 when all loaded.
-int load_data_files() {
-    packfile_password(nullptr);
-    tiles = load_datafile("data/tiles.dat");
-    player = load_datafile("data/player.dat");
-    // XM objects must load as playable modules, so the type is known before sfx.dat.
-    dumb_register_dat_xm(DAT_ID('X', 'M', ' ', ' '));
-    sfx = load_datafile("data/sfx.dat");
-    def = load_datafile("data/def.dat");
-    levels = load_datafile("data/levels.dat");
-    if (!tiles || !player || !sfx || !def || !levels) return -1;
-    // Without its palette the game cannot show anything; count that as a bad data file.
-    if (!object_of(def, defobj::palette)) return -1;
-    return 0;
-}
-
 // What follows a successful load in both starts: the tune, the palette, the colour map.
 void take_data_objects() {
-    myduh = static_cast<DUH*>(object_of(sfx, sfxobj::music));
-    RGB* pal = static_cast<RGB*>(def[defobj::palette].dat);
+    myduh = static_cast<DUH*>(dat_object(sfx, sfxobj::music, dat_xm));
+    RGB* pal = static_cast<RGB*>(dat_object(def, defobj::palette, DAT_PALETTE));
     sys_set_palette(pal);
     trans_table = &trans_storage;
     create_trans_table(trans_table, pal, 30, 30, 30, nullptr);
@@ -127,15 +94,18 @@ void game_over() {
     if (dp) stop_music();  // the player streams from sfx, which goes next
     destroy_bitmap(swap_screen);
     swap_screen = nullptr;
-    unload_datafile(tiles);
-    unload_datafile(player);
-    unload_datafile(sfx);
-    unload_datafile(def);
-    unload_datafile(levels);
-    tiles = player = sfx = def = levels = nullptr;
+    unload_data_files();
     myduh = nullptr;
     std::exit(0);
 }
+
+namespace {
+// The menu's Exit (a screen below this layer) ends the program through core/flow.h.
+const bool game_over_registered = [] {
+    handover_to[static_cast<int>(handover::game_over)] = game_over;
+    return true;
+}();
+}  // namespace
 
 void start_values() {
     init_player();
