@@ -14,9 +14,22 @@ int32_t numberofparticles;
 int32_t background;
 int32_t music;
 char the_string[32];
-std::atomic<int32_t> cycles;
+shared_i32 cycles;
 int32_t star_x, star_width, star_id, starcounter;
 CONTROLS p1_key;
+
+bool operator==(const PLAYER& a, const PLAYER& b) {
+    // Every field, in the order of the record.
+    return a.x == b.x && a.y == b.y && a.oldx == b.oldx && a.oldy == b.oldy && a.oldmapx == b.oldmapx &&
+           a.oldmapy == b.oldmapy && a.frame == b.frame && a.direction == b.direction && a.bonus == b.bonus &&
+           a.walking == b.walking && a.jump_state == b.jump_state && a.jump_height == b.jump_height &&
+           a.jump_count == b.jump_count && a.fall_speed == b.fall_speed && a.lives == b.lives &&
+           a.energy == b.energy && a.max_jump == b.max_jump && a.score == b.score &&
+           a.gems_needed == b.gems_needed && a.save_tokens == b.save_tokens && a.gems == b.gems &&
+           a.invincible == b.invincible && a.blink == b.blink && a.invincible_time == b.invincible_time &&
+           a.switch1 == b.switch1 && a.switch2 == b.switch2 && a.switch3 == b.switch3 && a.time == b.time &&
+           a.time_limit == b.time_limit && a.room == b.room;
+}
 
 void clear_var() {
     player1.oldx = player1.x;

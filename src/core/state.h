@@ -4,6 +4,20 @@
 #include <atomic>
 #include <cstdint>
 
+// A counter that the timer callbacks change outside the game thread. It is atomic, and a copy
+// (a snapshot of play) loads and stores it as one value, so PLAYER stays an ordinary record that
+// can be copied as a whole.
+struct shared_i32 : std::atomic<int32_t> {
+    using std::atomic<int32_t>::operator=;
+    shared_i32() = default;
+    constexpr shared_i32(int32_t v) : std::atomic<int32_t>(v) {}
+    shared_i32(const shared_i32& o) : std::atomic<int32_t>(o.load()) {}
+    shared_i32& operator=(const shared_i32& o) {
+        store(o.load());
+        return *this;
+    }
+};
+
 // Record of the hero. Widths are those of the game's rules (16-bit fields wrap as 16-bit).
 // `time` and `invincible_time` are also counted down by the one-second timer, so they are atomic.
 struct PLAYER {
@@ -27,12 +41,16 @@ struct PLAYER {
     int32_t gems;
     int32_t invincible;
     int32_t blink;             // 0..34 while invincible
-    std::atomic<int32_t> invincible_time;  // seconds, counted down by the timer
+    shared_i32 invincible_time;  // seconds, counted down by the timer
     int32_t switch1, switch2, switch3;
-    std::atomic<int32_t> time;  // seconds left, counted down by the timer
+    shared_i32 time;             // seconds left, counted down by the timer
     int32_t time_limit;
     int32_t room;              // 0 normal, 1 save room, 2 bonus item taken, 3 custom level
 };
+
+// Field by field (the record has padding, so its bytes do not compare).
+bool operator==(const PLAYER& a, const PLAYER& b);
+inline bool operator!=(const PLAYER& a, const PLAYER& b) { return !(a == b); }
 
 struct CAMERA {
     int32_t x, y;  // world position of the screen's top-left pixel
@@ -128,7 +146,7 @@ extern int32_t numberofparticles;
 extern int32_t background;  // def object drawn as backdrop
 extern int32_t music;       // stored from the level file, unused
 extern char the_string[32]; // level name
-extern std::atomic<int32_t> cycles;  // logic ticks due
+extern shared_i32 cycles;  // logic ticks due
 extern int32_t star_x, star_width, star_id, starcounter;
 extern CONTROLS p1_key;
 

@@ -135,6 +135,20 @@ void sys_advance_ticks(int n) {
 
 long sys_virtual_ms() { return virtual_ms; }
 
+void sys_save_headless(SYS_HEADLESS_STATE& out) {
+    out.ms = virtual_ms;
+    out.ms_into_tick = ms_into_tick;
+    out.ticks = virtual_ticks;
+    out.keybuf.assign(key_queue.begin(), key_queue.end());
+}
+
+void sys_restore_headless(const SYS_HEADLESS_STATE& in) {
+    virtual_ms = in.ms;
+    ms_into_tick = in.ms_into_tick;
+    virtual_ticks = in.ticks;
+    key_queue.assign(in.keybuf.begin(), in.keybuf.end());
+}
+
 bool sys_frame_due() {
     if (sysmode == sys_mode::headless) return sys_draw_frames;
     if (!frame_clock_running) return true;

@@ -5,6 +5,8 @@
 #pragma once
 #include <allegro.h>
 
+#include <vector>
+
 enum class sys_mode { real, headless };
 extern sys_mode sysmode;
 
@@ -75,3 +77,14 @@ void sys_wake();
 
 // Headless: milliseconds of virtual time since sys_init_headless.
 long sys_virtual_ms();
+
+// Headless: where virtual time stands (which decides when the one-second timer runs next) and
+// what the key buffer holds, for snapshots of play.
+struct SYS_HEADLESS_STATE {
+    long ms;
+    int ms_into_tick;
+    long ticks;
+    std::vector<int> keybuf;
+};
+void sys_save_headless(SYS_HEADLESS_STATE& out);
+void sys_restore_headless(const SYS_HEADLESS_STATE& in);

@@ -11,6 +11,7 @@
 
 #include "game/startup.h"
 #include "core/state.h"
+#include "game/snapshot.h"
 #include "core/sys.h"
 #include "level/level.h"
 #include "level/levelfile.h"
@@ -64,24 +65,15 @@ inline std::string write_temp_level(const std::vector<unsigned char>& bytes, con
 }
 
 // Everything loading may write, as raw bytes, so "unchanged" means byte for byte.
-inline std::vector<unsigned char> state_snapshot() {
-    std::vector<unsigned char> s;
-    auto add = [&](const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        s.insert(s.end(), b, b + n);
-    };
-    add(map, sizeof map);
-    add(mask, sizeof mask);
-    add(&ax, sizeof ax);
-    add(&ay, sizeof ay);
-    add(&player1, sizeof player1);
-    add(&mapc, sizeof mapc);
-    add(enemies, sizeof enemies);
-    add(&numberofenemies, sizeof numberofenemies);
-    add(&background, sizeof background);
-    add(&music, sizeof music);
-    add(the_string, sizeof the_string);
-    add(mapname, sizeof mapname);
+struct level_state {
+    PLAY_SNAPSHOT play;
+    std::string file;  // mapname
+    bool operator==(const level_state& o) const { return play == o.play && file == o.file; }
+};
+inline level_state state_snapshot() {
+    level_state s;
+    take_snapshot(s.play, 0);
+    s.file = mapname;
     return s;
 }
 

@@ -41,10 +41,8 @@ TEST(robust_level, a_hero_or_camera_beyond_sixteen_bits_is_refused_and_changes_n
             EXPECT_NE(std::string(level_error).find(f.name), std::string::npos) << level_error;
             // mapname names the file just tried; everything else is as it was.
             auto after = state_snapshot();
-            EXPECT_EQ(after.size(), before.size());
-            const size_t name_at = after.size() - sizeof mapname;
-            std::copy(before.begin() + long(name_at), before.end(), after.begin() + long(name_at));
-            EXPECT_EQ(after, before);
+            after.file = before.file;
+            EXPECT_TRUE(after == before);
         }
 }
 

@@ -20,6 +20,7 @@
 
 #include "game/stages.h"
 #include "game/loop.h"
+#include "game/snapshot.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "sound/sound.h"
@@ -30,107 +31,29 @@ constexpr int side = layer_size;
 constexpr int exit_sound = 4;
 constexpr int32_t far_away = 1 << 28;
 
-struct enemy_state {
-    int32_t x, direction, frame, step_count;
-};
-
+// A state of the search: the play state (against the level's start), and the script's own.
 struct snapshot {
-    alignas(PLAYER) unsigned char hero[sizeof(PLAYER)];
-    CAMERA cam;
-    std::vector<enemy_state> enemy;
-    int32_t bursts;
-    std::vector<int32_t> burst_life;
-    int32_t star[4];
-    int32_t sounds[sound_effects];
-    int32_t last;
-    int32_t cyc;
-    unsigned char key_entry[3];
+    PLAY_SNAPSHOT play;
     bool held[3];  // what the script holds: L, R, J
-    std::vector<int32_t> diff;  // pairs: cell index (mask cells offset by side * side), id
     long t;
-    int scroll;
 };
 
 // The level as it stood at the start of play.
-struct level_base {
-    std::vector<int32_t> back, front;  // whole layers
-    std::vector<ENEMY> enemy;
-    int32_t n_enemies, w, h, backdrop, level_number;
-    char name[32];
-} base;
-bool whole_layers_changed = false;  // a transfer may have loaded another level
+LAYER_BASE base;
 int32_t gems_wanted = 0, tokens_wanted = 0;
 
 int key_code(int k) { return k == 0 ? p1_key.left : k == 1 ? p1_key.right : p1_key.jump; }
 
 void save(snapshot& s, long t, int scroll, const bool held[3]) {
-    std::memcpy(s.hero, static_cast<const void*>(&player1), sizeof(PLAYER));
-    s.cam = mapc;
-    s.enemy.resize(size_t(numberofenemies));
-    for (int i = 0; i < numberofenemies; ++i)
-        s.enemy[size_t(i)] = {enemies[i].x, enemies[i].direction, enemies[i].frame, enemies[i].step_count};
-    s.bursts = numberofparticles;
-    s.burst_life.clear();
-    for (int i = 1; i <= numberofparticles && i < max_particles; ++i) s.burst_life.push_back(particle[i].life);
-    s.star[0] = star_x, s.star[1] = star_width, s.star[2] = star_id, s.star[3] = starcounter;
-    std::memcpy(s.sounds, sound_count, sizeof s.sounds);
-    s.last = last_sound;
-    s.cyc = cycles;
-    for (int k = 0; k < 3; ++k) s.key_entry[k] = static_cast<unsigned char>(key[key_code(k)]);
+    take_snapshot(s.play, scroll, &base);
     for (int k = 0; k < 3; ++k) s.held[k] = held[k];
-    s.diff.clear();
-    for (int r = 0; r < ay; ++r)
-        for (int c = 0; c < ax; ++c) {
-            if (map[r][c] != base.back[size_t(r * side + c)]) {
-                s.diff.push_back(r * side + c);
-                s.diff.push_back(map[r][c]);
-            }
-            if (mask[r][c] != base.front[size_t(r * side + c)]) {
-                s.diff.push_back(side * side + r * side + c);
-                s.diff.push_back(mask[r][c]);
-            }
-        }
     s.t = t;
-    s.scroll = scroll;
 }
 
-void restore(const snapshot& s) {
-    if (whole_layers_changed) {
-        std::memcpy(map, base.back.data(), sizeof map);
-        std::memcpy(mask, base.front.data(), sizeof mask);
-        ax = base.w;
-        ay = base.h;
-        background = base.backdrop;
-        std::memcpy(the_string, base.name, sizeof the_string);
-        whole_layers_changed = false;
-    } else {
-        for (int r = 0; r < ay; ++r) {
-            std::memcpy(&map[r][0], &base.back[size_t(r * side)], size_t(ax) * sizeof(int32_t));
-            std::memcpy(&mask[r][0], &base.front[size_t(r * side)], size_t(ax) * sizeof(int32_t));
-        }
-    }
-    for (size_t i = 0; i < s.diff.size(); i += 2) {
-        const int32_t at = s.diff[i];
-        if (at >= side * side) mask[(at - side * side) / side][at % side] = s.diff[i + 1];
-        else map[at / side][at % side] = s.diff[i + 1];
-    }
-    std::memcpy(static_cast<void*>(&player1), s.hero, sizeof(PLAYER));
-    mapc = s.cam;
-    numberofenemies = base.n_enemies;
-    for (int i = 0; i < numberofenemies; ++i) {
-        enemies[i] = base.enemy[size_t(i)];
-        const enemy_state& e = s.enemy[size_t(i)];
-        enemies[i].x = e.x, enemies[i].direction = e.direction, enemies[i].frame = e.frame;
-        enemies[i].step_count = e.step_count;
-    }
-    numberofparticles = s.bursts;
-    for (size_t i = 0; i < s.burst_life.size(); ++i) particle[i + 1].life = s.burst_life[i];
-    star_x = s.star[0], star_width = s.star[1], star_id = s.star[2], starcounter = s.star[3];
-    std::memcpy(sound_count, s.sounds, sizeof s.sounds);
-    last_sound = s.last;
-    cycles = s.cyc;
-    for (int k = 0; k < 3; ++k) key[key_code(k)] = s.key_entry[k];
-    numberoflevels = base.level_number;
+int restore(const snapshot& s) {
+    int scroll = 0;
+    restore_snapshot(s.play, scroll, &base);
+    return scroll;
 }
 
 // The transfer's view of the state, taken by the input hook before the next level loads.
@@ -165,7 +88,6 @@ outcome run_tick(long& t, int& scroll, bool held[3], const bool want[3], bool bo
         game_tick(scroll);
     } catch (stage_transfer&) {
         at_transfer.armed = false;
-        whole_layers_changed = true;
         if (bonus || player1.lives < lives || sound_count[exit_sound] == exits || time_left < 0)
             return outcome::lost;
         if (at_transfer.taken && (at_transfer.gems < gems_wanted || at_transfer.tokens < tokens_wanted))
@@ -294,10 +216,10 @@ uint64_t mix(uint64_t h, uint64_t v) {
 }
 
 uint64_t state_key(const snapshot& s, bool bonus) {
-    const PLAYER& p = *reinterpret_cast<const PLAYER*>(s.hero);
+    const PLAYER& p = s.play.hero;
     uint64_t h = 1469598103934665603ull;
-    h = mix(h, uint64_t((p.x + s.cam.x) / 2));
-    h = mix(h, uint64_t((p.y + s.cam.y) / 2));
+    h = mix(h, uint64_t((p.x + s.play.camera.x) / 2));
+    h = mix(h, uint64_t((p.y + s.play.camera.y) / 2));
     h = mix(h, uint64_t(p.jump_state));
     h = mix(h, uint64_t(p.jump_state == 0 ? 0 : p.jump_count));
     h = mix(h, uint64_t(p.jump_state == 0 ? 0 : p.jump_height));
@@ -305,9 +227,9 @@ uint64_t state_key(const snapshot& s, bool bonus) {
     h = mix(h, uint64_t(p.energy));
     h = mix(h, uint64_t(p.invincible));
     h = mix(h, uint64_t(p.max_jump));
-    h = mix(h, uint64_t(s.key_entry[2]) * 2 + (s.held[2] ? 1 : 0));
-    if (bonus) h = mix(h, uint64_t(s.cam.x));
-    for (int32_t v : s.diff) h = mix(h, uint64_t(uint32_t(v)));
+    h = mix(h, uint64_t(s.play.keys[p1_key.jump]) * 2 + (s.held[2] ? 1 : 0));
+    if (bonus) h = mix(h, uint64_t(s.play.camera.x));
+    for (int32_t v : s.play.cells) h = mix(h, uint64_t(uint32_t(v)));
     return h;
 }
 
@@ -336,14 +258,7 @@ void find_targets() {
 search_result search_level(const search_options& opt) {
     search_result res;
     replay_begin(opt.main_level, opt.bonus);
-    base.back.assign(&map[0][0], &map[0][0] + side * side);
-    base.front.assign(&mask[0][0], &mask[0][0] + side * side);
-    base.enemy.assign(enemies, enemies + numberofenemies);
-    base.n_enemies = numberofenemies;
-    base.w = ax, base.h = ay, base.backdrop = background;
-    base.level_number = numberoflevels;
-    std::memcpy(base.name, the_string, sizeof base.name);
-    whole_layers_changed = false;
+    take_layer_base(base);
     fields.clear();
     find_targets();
     tokens_wanted = opt.tokens;
@@ -380,13 +295,11 @@ search_result search_level(const search_options& opt) {
         open.pop();
         if (!nodes[size_t(id)].snap) continue;
         ++expanded;
-        const snapshot from = *nodes[size_t(id)].snap;
-        nodes[size_t(id)].snap.reset();
+        const std::unique_ptr<snapshot> from = std::move(nodes[size_t(id)].snap);
         for (int a = 0; a < int(sizeof actions / sizeof actions[0]) && found < 0; ++a) {
-            restore(from);
-            long t = from.t;
-            int scroll = from.scroll;
-            bool held[3] = {from.held[0], from.held[1], from.held[2]};
+            int scroll = restore(*from);
+            long t = from->t;
+            bool held[3] = {from->held[0], from->held[1], from->held[2]};
             outcome o = outcome::going;
             int n = 0;
             for (; n < opt.step_ticks && o == outcome::going; ++n) {
