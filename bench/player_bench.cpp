@@ -36,7 +36,7 @@ void walk_level() {
     player1.gems_needed = 1 << 30;
     player1.direction = 0;
     player1.bonus = 0;
-    player1.room = 0;
+    player1.room = room_kind::normal;
     player1.time = 1 << 30;
     player1.energy = 3;
     numberofenemies = 0;

@@ -37,7 +37,7 @@ void clear_var() {
     player1.oldmapx = mapc.x;
     player1.oldmapy = mapc.y;
     player1.switch3 = player1.switch2 = player1.switch1 = 0;
-    player1.max_jump = 75;
+    player1.max_jump = max_jump_normal;
     player1.gems = 0;
     player1.jump_height = 5;
     player1.jump_count = 0;

@@ -18,6 +18,10 @@ struct shared_i32 : std::atomic<int32_t> {
     }
 };
 
+// Where the hero is: a level of the run, the save room, a level after the bonus item (the
+// next level is a bonus level), or a custom level. The numbers are those the rules compare.
+enum class room_kind : int32_t { normal = 0, save_room = 1, bonus_taken = 2, custom = 3 };
+
 // Record of the hero. Widths are those of the game's rules (16-bit fields wrap as 16-bit).
 // `time` and `invincible_time` are also counted down by the one-second timer, so they are atomic.
 struct PLAYER {
@@ -45,7 +49,7 @@ struct PLAYER {
     int32_t switch1, switch2, switch3;
     shared_i32 time;             // seconds left, counted down by the timer
     int32_t time_limit;
-    int32_t room;              // 0 normal, 1 save room, 2 bonus item taken, 3 custom level
+    room_kind room;
 };
 
 // Field by field (the record has padding, so its bytes do not compare).
@@ -67,9 +71,29 @@ constexpr int cell_pixels = 32;
 // A world pixel to a cell index: division truncating toward zero (-31..31 all fall in cell 0).
 constexpr int32_t cell_of(int32_t v) { return v / cell_pixels; }
 
+// The hero's box, in pixels from the sprite's top-left: where the rules probe the map and test
+// enemies. The probes of the right side and of the feet lie inside the 32 x 40 picture.
+namespace hero_box {
+constexpr int32_t right = 30;       // the right-hand probes
+constexpr int32_t hit_bottom = 37;  // an enemy touches rows y .. y + 37
+constexpr int32_t feet = 38;        // the feet probes
+constexpr int32_t bottom = 39;      // y + 39 below the screen ends the life
+constexpr int32_t under = 40;       // the row under the feet
+}  // namespace hero_box
+
+// How long a jump may rise (jump_count ticks): normally, and after the jump item.
+constexpr int32_t max_jump_normal = 75, max_jump_boosted = 111;
+
+// Where jump_count stands when a fall starts without a rise: walking off a ledge, the head
+// reaching the top of the screen, the head meeting a ceiling.
+namespace fall_count {
+constexpr int32_t walked_off = 103, screen_top = 133, ceiling = 153;
+}
+
 // Tile ids of the level format, named so that logic says what it tests.
 namespace tile {
 constexpr int32_t empty = 0;
+constexpr int32_t solid_first = 1, solid_last = 99;  // walls and floors, the colour blocks last
 constexpr int32_t spring = 4;
 constexpr int32_t block1 = 97, block2 = 98, block3 = 99;            // colour blocks, closed
 constexpr int32_t block1_open = 184, block2_open = 185, block3_open = 186;

@@ -40,10 +40,10 @@ void keys() {
         take_screenshot();
     } else if (key_held(KEY_P)) {
         pause_game();
-    } else if (key_held(KEY_S) && player1.room == 1 && player1.save_tokens == 3) {
+    } else if (key_held(KEY_S) && player1.room == room_kind::save_room && player1.save_tokens == 3) {
         play_sound(5);
         save_game(numberoflevels);
-    } else if (key_held(KEY_L) && player1.room == 1) {
+    } else if (key_held(KEY_L) && player1.room == room_kind::save_room) {
         if (go_to_level(numberoflevels) == 0) {
             stop_music();
             enter(stage::play);

@@ -80,7 +80,7 @@ void invincibility_blink() {
 }
 
 bool life_or_level_over() {
-    return player1.time < 0 || player1.y + 39 >= screen_h || player1.energy < 0;
+    return player1.time < 0 || player1.y + hero_box::bottom >= screen_h || player1.energy < 0;
 }
 
 // Ground under the feet in a bonus level: the ids that give no support there.
@@ -98,9 +98,9 @@ void bonus_scroll(int& scroll) {
         scroll = 0;
     }
     // The view may carry a hero that never walked over a gap: then it falls.
-    const int32_t row = cell_of(mapc.y + player1.y + 40);
+    const int32_t row = cell_of(mapc.y + player1.y + hero_box::under);
     const int32_t left = cell_of(mapc.x + player1.x);
-    const int32_t right = cell_of(mapc.x + player1.x + 30);
+    const int32_t right = cell_of(mapc.x + player1.x + hero_box::right);
     const bool unsupported = no_support(layer_at(map, row, left, tile::empty)) &&
                              no_support(layer_at(map, row, right, tile::empty));
     if (unsupported && player1.walking == 0 && player1.jump_state == 0) player1.jump_state = 2;
@@ -119,7 +119,7 @@ void game_tick(int& scroll) {
     invincibility_blink();
     if (life_or_level_over()) {
         if (player1.bonus) next_level();          // a bonus level ends without loss
-        else if (player1.room != 1) die_screen(); // the save room does not count
+        else if (player1.room != room_kind::save_room) die_screen(); // the save room does not count
     }
     // A window that lost its focus pauses play as P would, right before the keys are read.
     if (sys_take_focus_lost()) pause_game();
@@ -130,7 +130,7 @@ void game_tick(int& scroll) {
 void draw_frame() {
     draw_parallax();
     draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), map);
-    if (player1.room == 1) draw_save_room();
+    if (player1.room == room_kind::save_room) draw_save_room();
     if (!(player1.invincible && player1.blink >= blink_shown)) draw_player();
     draw_enemy();
     draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), mask);

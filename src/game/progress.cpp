@@ -109,12 +109,12 @@ void respawn_state() {
     }
     while (!sys_keypressed()) sys_idle();
     sys_readkey();
-    if (player1.room != 3) check_highscore(numberoflevels, swap_screen, def);
+    if (player1.room != room_kind::custom) check_highscore(numberoflevels, swap_screen, def);
     exit_game();
 }
 
 // Loads the chosen level object and plays it; `level_step` counts a main level onward.
-[[noreturn]] void play_next(int object, int32_t bonus, int32_t room, int32_t level_step) {
+[[noreturn]] void play_next(int object, int32_t bonus, room_kind room, int32_t level_step) {
     player1.bonus = bonus;
     player1.room = room;
     load_map_from_file(object);
@@ -125,34 +125,34 @@ void respawn_state() {
 
 }  // namespace
 
-LEVEL_CHOICE choose_next(int room, int save_tokens, int level_number, int random) {
-    if (room == 1 && level_number == 1) return {LEVEL_CHOICE::menu, -1};
-    if (room == 3) return {LEVEL_CHOICE::menu, -1};
-    if (room == 2) {
+LEVEL_CHOICE choose_next(room_kind room, int save_tokens, int level_number, int random) {
+    if (room == room_kind::save_room && level_number == 1) return {LEVEL_CHOICE::menu, -1};
+    if (room == room_kind::custom) return {LEVEL_CHOICE::menu, -1};
+    if (room == room_kind::bonus_taken) {
         int r = random < 0 ? -(random % levelobj::bonus_count) : random % levelobj::bonus_count;
         return {LEVEL_CHOICE::bonus_level, levelobj::first_bonus + r};
     }
-    if (save_tokens == 3 && room == 0) return {LEVEL_CHOICE::save_room, levelobj::save_room};
+    if (save_tokens == 3 && room == room_kind::normal) return {LEVEL_CHOICE::save_room, levelobj::save_room};
     if (level_number <= last_main_level - 1) return {LEVEL_CHOICE::main_level, level_number};
     return {LEVEL_CHOICE::ending, -1};
 }
 
 void next_level() {
     stop_music();
-    if (player1.room == 1 && numberoflevels == 1) exit_game();
-    if (player1.room != 1) time_tally();
+    if (player1.room == room_kind::save_room && numberoflevels == 1) exit_game();
+    if (player1.room != room_kind::save_room) time_tally();
     sys_fade_out(1);
     LEVEL_CHOICE next = choose_next(player1.room, player1.save_tokens, numberoflevels, game_rand());
     switch (next.kind) {
         case LEVEL_CHOICE::menu:
             exit_game();
         case LEVEL_CHOICE::bonus_level:
-            play_next(next.object, 1, 0, 0);
+            play_next(next.object, 1, room_kind::normal, 0);
         case LEVEL_CHOICE::save_room:
-            play_next(next.object, 0, 1, 0);
+            play_next(next.object, 0, room_kind::save_room, 0);
         case LEVEL_CHOICE::main_level:
             player1.save_tokens = 0;
-            play_next(next.object, 0, 0, 1);
+            play_next(next.object, 0, room_kind::normal, 1);
         case LEVEL_CHOICE::ending:
             break;
     }
@@ -174,7 +174,7 @@ void die_screen() {
 
 void exit_game() {
     player1.bonus = 0;
-    player1.room = 0;
+    player1.room = room_kind::normal;
     player1.lives = 3;
     player1.score = 0;
     player1.save_tokens = 0;
@@ -195,7 +195,7 @@ int go_to_level(int& level) {
     player1.energy = s.energy;
     player1.lives = s.lives;
     player1.score = s.score;
-    player1.room = 0;
+    player1.room = room_kind::normal;
     play_sound(5);
     if (s.level == last_main_level) {
         // Saved after the last level: what is left of that run is the ending. The ending

@@ -1,5 +1,6 @@
 // What follows the end of a level or of a life. None of these returns.
 #pragma once
+#include "core/state.h"
 
 [[noreturn]] void next_level();
 [[noreturn]] void die_screen();
@@ -14,4 +15,4 @@ struct LEVEL_CHOICE {
     enum kind_t { menu, bonus_level, save_room, main_level, ending } kind;
     int object;  // levels object to load, -1 when none
 };
-LEVEL_CHOICE choose_next(int room, int save_tokens, int level_number, int random);
+LEVEL_CHOICE choose_next(room_kind room, int save_tokens, int level_number, int random);

@@ -109,7 +109,7 @@ const bool game_over_registered = [] {
 
 void start_values() {
     init_player();
-    player1.max_jump = 75;
+    player1.max_jump = max_jump_normal;
     player1.fall_speed = 2;
     player1.lives = 3;
 }

@@ -34,7 +34,7 @@ bool collect_first(int32_t (&layer)[layer_size][layer_size], int32_t wx, int32_t
         return true;
     }
     if (passes(right)) {
-        collect(layer, wx + 30, py, right);
+        collect(layer, wx + hero_box::right, py, right);
         return true;
     }
     return false;
@@ -44,7 +44,7 @@ bool collect_first(int32_t (&layer)[layer_size][layer_size], int32_t wx, int32_t
 bool collect_one(int32_t (&layer)[layer_size][layer_size], int32_t wx, int32_t py,
                  bool (*passes)(int32_t)) {
     const int32_t r = cell_of(py);
-    const int32_t left = layer_at(layer, r, cell_of(wx), 0), right = layer_at(layer, r, cell_of(wx + 30), 0);
+    const int32_t left = layer_at(layer, r, cell_of(wx), 0), right = layer_at(layer, r, cell_of(wx + hero_box::right), 0);
     return collect_first(layer, wx, py, left, right, passes);
 }
 
@@ -57,19 +57,19 @@ bool supports(int32_t id) {
            !in(id, tile::floor_hazard, tile::points20);
 }
 
-bool hard(int32_t id) { return id != tile::empty && (id <= 99 || id >= tile::ceiling_hazard); }
+bool hard(int32_t id) { return id != tile::empty && (id <= tile::solid_last || id >= tile::ceiling_hazard); }
 
 bool platform(int32_t id) { return in(id, tile::platform_first, tile::platform_last); }
 
 void rise(int32_t wx, int32_t wy) {
     // The head cells one step ahead, as they stand before any pick-up of this call.
     const int32_t head_y = wy - player1.fall_speed;
-    const int32_t a1 = back_at(wx, head_y), a2 = back_at(wx + 30, head_y);
+    const int32_t a1 = back_at(wx, head_y), a2 = back_at(wx + hero_box::right, head_y);
 
     // A spring launches only a jump that starts on it (jump_count is 0 in its first tick).
-    const int32_t under = cell_of(wy + 38) + 1;
+    const int32_t under = cell_of(wy + hero_box::feet) + 1;
     if ((layer_at(map, under, cell_of(wx), 0) == tile::spring ||
-         layer_at(map, under, cell_of(wx + 30), 0) == tile::spring) &&
+         layer_at(map, under, cell_of(wx + hero_box::right), 0) == tile::spring) &&
         player1.jump_count == 0) {
         player1.jump_count = player1.max_jump / 2 - 180;
         play_sound(13);
@@ -77,8 +77,8 @@ void rise(int32_t wx, int32_t wy) {
 
     collect_one(mask, wx, head_y, walk_pickup);
 
-    if (back_at(wx, wy) == tile::ceiling_hazard || back_at(wx + 30, wy) == tile::ceiling_hazard ||
-        front_at(wx, wy) == tile::ceiling_hazard || front_at(wx + 30, wy) == tile::ceiling_hazard)
+    if (back_at(wx, wy) == tile::ceiling_hazard || back_at(wx + hero_box::right, wy) == tile::ceiling_hazard ||
+        front_at(wx, wy) == tile::ceiling_hazard || front_at(wx + hero_box::right, wy) == tile::ceiling_hazard)
         hand_over(handover::die_screen);
 
     if (!collect_first(map, wx, head_y, a1, a2, walk_pickup)) {
@@ -97,21 +97,21 @@ void rise(int32_t wx, int32_t wy) {
                 player1.fall_speed = 0;
         } else {
             player1.jump_state = 2;
-            player1.jump_count = 153;
+            player1.jump_count = fall_count::ceiling;
         }
     }
     player1.jump_count += 1;
 }
 
 void fall(int32_t wx, int32_t wy) {
-    const int32_t ahead_y = wy + player1.fall_speed + 38, feet_y = wy + 38;
-    const int32_t d1 = back_at(wx, ahead_y), d2 = back_at(wx + 30, ahead_y);
-    const int32_t c1 = back_at(wx, feet_y), c2 = back_at(wx + 30, feet_y);
+    const int32_t ahead_y = wy + player1.fall_speed + hero_box::feet, feet_y = wy + hero_box::feet;
+    const int32_t d1 = back_at(wx, ahead_y), d2 = back_at(wx + hero_box::right, ahead_y);
+    const int32_t c1 = back_at(wx, feet_y), c2 = back_at(wx + hero_box::right, feet_y);
 
     collect_one(mask, wx, ahead_y, fall_pickup);
 
     if (c1 == tile::floor_hazard || c2 == tile::floor_hazard ||
-        front_at(wx, feet_y) == tile::floor_hazard || front_at(wx + 30, feet_y) == tile::floor_hazard)
+        front_at(wx, feet_y) == tile::floor_hazard || front_at(wx + hero_box::right, feet_y) == tile::floor_hazard)
         hand_over(handover::die_screen);
 
     // An item in map under the feet holds the hero for this tick.
@@ -148,7 +148,7 @@ void gravity() {
     if (player1.jump_count >= player1.jump_height || player1.y <= 0) {
         player1.jump_state = 2;
         player1.fall_speed = 2;
-        if (player1.y <= 0) player1.jump_count = 133;
+        if (player1.y <= 0) player1.jump_count = fall_count::screen_top;
     }
 
     if (player1.jump_state == 2) fall(wx, wy);

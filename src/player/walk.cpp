@@ -63,8 +63,8 @@ void moving() {
     const int32_t wx = nx + cx, wy = player1.y + mapc.y;
 
     // Both sides are probed whatever the direction, left edge first, top to bottom.
-    static constexpr int32_t probe_dx[6] = {0, 0, 0, 30, 30, 30};
-    static constexpr int32_t probe_dy[6] = {0, 19, 38, 0, 19, 38};
+    static constexpr int32_t probe_dx[6] = {0, 0, 0, hero_box::right, hero_box::right, hero_box::right};
+    static constexpr int32_t probe_dy[6] = {0, 19, hero_box::feet, 0, 19, hero_box::feet};
     bool free = true;
     for (int i = 0; i < 6; ++i) {
         if (!passes_side(side_probe(wx + probe_dx[i], wy + probe_dy[i]))) free = false;
@@ -73,12 +73,12 @@ void moving() {
     // Standing test at the candidate position, whether or not the step is taken.
     const int32_t below = cell_of(wy + 41);
     if (no_walk_support(layer_at(map, below, cell_of(wx), 0)) &&
-        no_walk_support(layer_at(map, below, cell_of(wx + 30), 0)) && player1.jump_state == 0) {
+        no_walk_support(layer_at(map, below, cell_of(wx + hero_box::right), 0)) && player1.jump_state == 0) {
         player1.jump_state = 2;
-        player1.jump_count = 103;
+        player1.jump_count = fall_count::walked_off;
     }
 
-    if (free && nx >= 1 && nx + 30 <= screen_w) {
+    if (free && nx >= 1 && nx + hero_box::right <= screen_w) {
         player1.x = nx;
         mapc.x = cx;
     }

@@ -39,7 +39,7 @@ void draw_map(int16_t x, int16_t y, const int32_t (&layer)[layer_size][layer_siz
 void draw_screen() {
     draw_parallax();
     draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), map);
-    if (player1.room == 1) draw_save_room();
+    if (player1.room == room_kind::save_room) draw_save_room();
     draw_player();
     draw_enemy();
     draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), mask);

@@ -17,7 +17,7 @@ void icon(int id, int x, int y) {
 void draw_score() {
     FONT* f = game_font(def);
     const int white = makecol(255, 255, 255);
-    const bool save_room = player1.room == 1;
+    const bool save_room = player1.room == room_kind::save_room;
 
     icon(tile::extra_life, 10, 5);
     textprintf_ex(swap_screen, f, 42, 5, white, -1, "%d", player1.lives);
@@ -47,7 +47,7 @@ void draw_score() {
     if (!jump) return;
     COLOR_MAP* const old_map = color_map;
     if (trans_table) color_map = trans_table;
-    if (player1.max_jump == 75 && color_map) {
+    if (player1.max_jump == max_jump_normal && color_map) {
         // Not taken yet: shown faded through the translucency table.
         drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
         draw_trans_rle_sprite(swap_screen, jump, 200, 5);

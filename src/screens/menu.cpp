@@ -166,11 +166,11 @@ void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
         init_player();
         enter(stage::play);
     case menu_act::load_game:
-        player1.room = 1;
+        player1.room = room_kind::save_room;
         // Without the save room there is nothing to resume from: stay in the menu (the
         // loader has shown its alert).
         if (load_map_from_file(levelobj::save_room) < 0) {
-            player1.room = 0;
+            player1.room = room_kind::normal;
             break;
         }
         set_volume(soundvolume, musicvolume);
@@ -179,7 +179,7 @@ void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
         if (loader() != 0) break;
         // Play reads the walk and jump keys only while the key buffer holds something.
         sys_simulate_keypress(p1_key.jump << 8);
-        player1.room = 3;
+        player1.room = room_kind::custom;
         clear_var();
         init_player();
         set_volume(soundvolume, musicvolume);

@@ -16,12 +16,12 @@ constexpr int32_t outside_wall = 1;
 constexpr int step_pixels = 2;
 constexpr int hit_sound = 2;
 
-bool is_wall(int32_t id) { return id >= 1 && id <= 99; }
+bool is_wall(int32_t id) { return id >= tile::solid_first && id <= tile::solid_last; }
 
 // Ground that carries an enemy: solid blocks except the third colour block, and the
 // one-way platforms up to the ceiling hazard.
 bool carries(int32_t id) {
-    return (id >= 1 && id <= 98) || (id >= tile::platform_first && id <= tile::ceiling_hazard);
+    return (id >= tile::solid_first && id <= tile::block2) || (id >= tile::platform_first && id <= tile::ceiling_hazard);
 }
 
 // Pixel to cell on 64-bit sums: a level file may hold any 32-bit values, and the sum of
@@ -59,9 +59,9 @@ void move_enemy() {
 
 void collision_with_enemy() {
     const int64_t l = int64_t{mapc.x} + player1.x;
-    const int64_t r = l + 30;
+    const int64_t r = l + hero_box::right;
     const int64_t top = int64_t{mapc.y} + player1.y;
-    const int64_t bottom = top + 37;
+    const int64_t bottom = top + hero_box::hit_bottom;
     const int n = enemies_in_play();
     for (int i = 0; i < n; ++i) {
         if (player1.invincible != 0) return;  // one hit per tick at most

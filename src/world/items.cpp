@@ -68,7 +68,7 @@ void get_item(int16_t id) {
         sound = 9;
         break;
     case tile::jump_item:
-        player1.max_jump = 111;
+        player1.max_jump = max_jump_boosted;
         sound = 8;
         break;
     case tile::points5:
@@ -128,8 +128,8 @@ void get_item(int16_t id) {
         sound = 8;
         break;
     case tile::bonus:
-        if (player1.room != 3) {
-            player1.room = 2;
+        if (player1.room != room_kind::custom) {
+            player1.room = room_kind::bonus_taken;
             sound = 6;
         }
         break;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const SAVE_POINT& p = save_points[point - 1];
         player1.x = p.x1 - 16;
         player1.y = p.y1 - 20;
-        player1.room = 1;
+        player1.room = room_kind::save_room;
         numberoflevels = 5;
         bool ending = false;
         int resumed = 1;

@@ -49,7 +49,7 @@ inline void reset_hero() {
     player1.switch1 = player1.switch2 = player1.switch3 = 0;
     player1.time = 100;
     player1.time_limit = 100;
-    player1.room = 0;
+    player1.room = room_kind::normal;
 }
 
 // No key held and none waiting in the buffer.

@@ -77,7 +77,7 @@ TEST(content_replay, third_level_proof_finds_three_tokens) {
     ASSERT_TRUE(read_script_file(solution_path(source_dir, "level03"), steps, error)) << error;
     const replay_result r = replay_object(levelobj::first_main + 2, steps);
     ASSERT_TRUE(r.passed) << r.reason;
-    EXPECT_EQ(player1.room, 1);
+    EXPECT_EQ(player1.room, room_kind::save_room);
     EXPECT_EQ(player1.save_tokens, 3);
 }
 

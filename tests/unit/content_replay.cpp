@@ -148,7 +148,7 @@ void replay_begin(int main_level, bool bonus) {
     sys_take_focus_lost();
     // A fresh run, as exit_game leaves it, then the level's own resets.
     player1.bonus = bonus ? 1 : 0;
-    player1.room = 0;
+    player1.room = room_kind::normal;
     player1.lives = 3;
     player1.score = 0;
     player1.save_tokens = 0;

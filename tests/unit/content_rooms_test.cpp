@@ -35,7 +35,7 @@ void enter_room(int object, int room) {
     ASSERT_EQ(load_map_from_file(object), 0);
     ASSERT_EQ(level_error[0], 0) << level_error;
     replay_begin(4, false);  // a save room entered after level 4, so its door leads to level 5
-    player1.room = room;
+    player1.room = static_cast<room_kind>(room);
 }
 
 struct standing {
@@ -149,7 +149,7 @@ TEST(save_room, its_door_leads_on) {
     ASSERT_TRUE(left.has_value()) << "the door was not reached";
     EXPECT_EQ(*left, stage::play);
     EXPECT_EQ(numberoflevels, 5);
-    EXPECT_EQ(player1.room, 0);
+    EXPECT_EQ(player1.room, room_kind::normal);
 }
 
 // The key configuration ends with the hero jumping once (a rise of 50 ticks) over the menu's

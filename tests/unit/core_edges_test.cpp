@@ -28,7 +28,7 @@ TEST(core_state, level_reset_keeps_the_run_and_restarts_the_level) {
     player1.x = 77, player1.y = 88, mapc = {500, 64};
     player1.score = 4321, player1.lives = 7, player1.energy = 1, player1.save_tokens = 2;
     player1.time = 55, player1.invincible = 1, player1.invincible_time = 4, player1.blink = 12;
-    player1.walking = 1, player1.direction = 1, player1.bonus = 1, player1.room = 2;
+    player1.walking = 1, player1.direction = 1, player1.bonus = 1, player1.room = room_kind::bonus_taken;
     player1.max_jump = 111, player1.gems = 6, player1.switch1 = player1.switch2 = player1.switch3 = 1;
     player1.jump_height = 40, player1.jump_count = 17, player1.fall_speed = 3, player1.jump_state = 2;
     player1.frame = 25;
@@ -73,7 +73,7 @@ TEST(core_state, level_reset_keeps_the_run_and_restarts_the_level) {
     EXPECT_EQ(player1.walking, 1);
     EXPECT_EQ(player1.direction, 1);
     EXPECT_EQ(player1.bonus, 1);
-    EXPECT_EQ(player1.room, 2);
+    EXPECT_EQ(player1.room, room_kind::bonus_taken);
 }
 
 TEST(core_state, a_new_life_restores_energy_but_not_lives) {
@@ -148,7 +148,7 @@ TEST(core_death, deadly_tiles_cost_a_life_in_bonus_levels_and_the_save_room) {
         SCOPED_TRACE(k.what);
         reset_hero_world();
         player1.bonus = k.bonus;
-        player1.room = k.room;
+        player1.room = static_cast<room_kind>(k.room);
         fill_row(map, 8, tile::floor_hazard);
         player1.y = 180;
         player1.jump_state = 2;
@@ -185,7 +185,7 @@ TEST(core_progress, the_open_exit_and_the_skip_key_end_a_level_alike) {
         EXPECT_EQ(player1.score, 1041);
         EXPECT_EQ(sound_count[8], 3);
         EXPECT_EQ(numberoflevels, 4);
-        EXPECT_EQ(player1.room, 0);
+        EXPECT_EQ(player1.room, room_kind::normal);
     }
 }
 
@@ -208,7 +208,7 @@ struct core_keys : testing::Test {
 };
 
 TEST_F(core_keys, skip_key_still_acts_in_a_tick_that_saved) {
-    player1.room = 1;
+    player1.room = room_kind::save_room;
     player1.save_tokens = 3;
     save_slot[0] = SAVE_SLOT{};
     key[KEY_S] = key[KEY_C] = 1;
@@ -222,11 +222,11 @@ TEST_F(core_keys, skip_key_still_acts_in_a_tick_that_saved) {
 TEST_F(core_keys, load_key_resumes_only_in_the_save_room) {
     save_slot[0] = SAVE_SLOT{1, 3, 2, 500, 4};
     key[KEY_L] = 1;
-    player1.room = 0;
+    player1.room = room_kind::normal;
     EXPECT_EQ(transfer_of(keys), std::nullopt);
     EXPECT_EQ(numberoflevels, 1);
     EXPECT_EQ(player1.score, 0);
-    player1.room = 1;
+    player1.room = room_kind::save_room;
     EXPECT_EQ(transfer_of(keys), stage::play);
     EXPECT_EQ(numberoflevels, 5);
 }

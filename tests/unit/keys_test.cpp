@@ -99,7 +99,7 @@ TEST_F(keys_test, save_key_needs_the_save_room_and_three_tokens) {
     const save_case cases[] = {{0, 3, 0}, {2, 3, 0}, {1, 2, 0}, {1, 0, 0}, {1, 3, 1}};
     for (const save_case& sc : cases) {
         SCOPED_TRACE(testing::Message() << "room " << sc.room << " tokens " << sc.tokens);
-        player1.room = sc.room;
+        player1.room = static_cast<room_kind>(sc.room);
         player1.save_tokens = sc.tokens;
         key[KEY_S] = 1;
         std::filesystem::remove("save.dat");
@@ -111,12 +111,12 @@ TEST_F(keys_test, save_key_needs_the_save_room_and_three_tokens) {
 }
 
 TEST_F(keys_test, load_key_away_from_the_save_points_does_nothing) {
-    player1.room = 1;
+    player1.room = room_kind::save_room;
     player1.x = 10;
     player1.y = 10;
     key[KEY_L] = 1;
     EXPECT_NO_THROW(keys());
-    EXPECT_EQ(player1.room, 1);
+    EXPECT_EQ(player1.room, room_kind::save_room);
 }
 
 TEST_F(keys_test, skip_key_is_examined_after_a_screenshot) {

@@ -96,7 +96,7 @@ inline void playing(int object, int level_number) {
     clear_var();
     init_player();
     numberoflevels = level_number;
-    player1.room = 0;
+    player1.room = room_kind::normal;
     player1.bonus = 0;
     player1.lives = 3;
     player1.score = 0;

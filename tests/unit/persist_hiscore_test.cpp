@@ -288,7 +288,7 @@ TEST_F(hiscore_test, missing_file_and_failed_write_are_reported) {
 TEST_F(hiscore_test, table_screen_waits_for_a_key_and_swallows_escape) {
     font_datafile dat;
     back_buffer back;
-    player1.room = 0;
+    player1.room = room_kind::normal;
     key[KEY_ESC] = 0;
     sys_simulate_keypress(letter('q'));  // emptied on entry, so it does not leave the screen
     struct escape_press {

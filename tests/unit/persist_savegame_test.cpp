@@ -19,7 +19,7 @@ void test_point_at(int tx, int ty) {
 }
 
 void hero_in_save_room() {
-    player1.room = 1;
+    player1.room = room_kind::save_room;
     player1.save_tokens = 3;
     player1.energy = 2;
     player1.lives = 4;
@@ -192,7 +192,7 @@ TEST_F(savegame_test, resuming) {
             EXPECT_EQ(player1.energy, c.record.energy);  // sign-extended
             EXPECT_EQ(player1.lives, c.record.lives);
             EXPECT_EQ(player1.score, c.record.score);
-            EXPECT_EQ(player1.room, 0);
+            EXPECT_EQ(player1.room, room_kind::normal);
             EXPECT_EQ(sound_count[5], sound5 + 1);
             // Level n is object n - 1: the level after the saved one.
             EXPECT_EQ(std::string(the_string), "L" + std::to_string(c.record.level));
@@ -200,7 +200,7 @@ TEST_F(savegame_test, resuming) {
             EXPECT_EQ(player1.energy, 2);
             EXPECT_EQ(player1.lives, 4);
             EXPECT_EQ(player1.score, 1234);
-            EXPECT_EQ(player1.room, 1);
+            EXPECT_EQ(player1.room, room_kind::save_room);
             EXPECT_EQ(sound_count[5], sound5);
             EXPECT_STREQ(the_string, "before");
         }
@@ -227,7 +227,7 @@ TEST_F(savegame_test, resuming_after_the_last_level_goes_to_the_ending) {
     EXPECT_EQ(player1.score, 4321);
     EXPECT_EQ(player1.lives, 2);
     EXPECT_EQ(player1.energy, 1);
-    EXPECT_EQ(player1.room, 0);
+    EXPECT_EQ(player1.room, room_kind::normal);
     EXPECT_EQ(sound_count[5], sound5 + 1);
     EXPECT_EQ(dp, nullptr);
     EXPECT_STREQ(the_string, "before");  // the menu backdrop (object 11) is not loaded as a level

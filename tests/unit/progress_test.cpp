@@ -44,7 +44,7 @@ TEST(progress_choice, next_level_choice_as_a_table) {
         {3, 3, 5, 0, LEVEL_CHOICE::menu, -1},
     };
     for (const auto& c : cases) {
-        LEVEL_CHOICE got = choose_next(c.room, c.tokens, c.level, c.random);
+        LEVEL_CHOICE got = choose_next(static_cast<room_kind>(c.room), c.tokens, c.level, c.random);
         EXPECT_EQ(got.kind, c.kind) << c.room << " " << c.tokens << " " << c.level;
         EXPECT_EQ(got.object, c.object) << c.room << " " << c.tokens << " " << c.level;
     }
@@ -61,7 +61,7 @@ TEST(progress_next_level, forty_seconds_left_give_41_points_and_three_sounds) {
     EXPECT_EQ(player1.time, player1.time_limit) << "the next level's own time";
     EXPECT_EQ(sound_count[8], 3);
     EXPECT_EQ(numberoflevels, 4);
-    EXPECT_EQ(player1.room, 0);
+    EXPECT_EQ(player1.room, room_kind::normal);
     EXPECT_EQ(player1.bonus, 0);
 }
 
@@ -106,14 +106,14 @@ TEST(progress_next_level, transfers_and_the_state_they_leave) {
     };
     for (const auto& c : cases) {
         playing(0, c.level);
-        player1.room = c.room;
+        player1.room = static_cast<room_kind>(c.room);
         player1.bonus = int16_t(c.bonus);
         player1.save_tokens = c.tokens;
         align_to_second();
         player1.time = 5;
         player1.score = 7;
         EXPECT_EQ(transfer_of(next_level), c.next) << c.what;
-        EXPECT_EQ(player1.room, c.room_after) << c.what;
+        EXPECT_EQ(player1.room, static_cast<room_kind>(c.room_after)) << c.what;
         EXPECT_EQ(player1.bonus, c.bonus_after) << c.what;
         EXPECT_EQ(player1.save_tokens, c.tokens_after) << c.what;
         EXPECT_EQ(numberoflevels, c.level_after) << c.what;
@@ -188,7 +188,7 @@ TEST(progress_death, the_last_life_shows_game_over_waits_for_a_key_and_returns_t
     for (int room : {0, 3}) {
         playing(4, 5);
         player1.lives = 1;
-        player1.room = room;
+        player1.room = static_cast<room_kind>(room);
         player1.score = 0;  // below every table entry: no name to type
         // The key comes only after the keyboard buffer was emptied.
         sys_simulate_keypress(KEY_Q << 8 | 'q');
@@ -213,7 +213,7 @@ TEST(progress_death, the_last_life_shows_game_over_waits_for_a_key_and_returns_t
         EXPECT_EQ(player1.lives, 3);
         EXPECT_EQ(player1.score, 0);
         EXPECT_EQ(numberoflevels, 1);
-        EXPECT_EQ(player1.room, 0);
+        EXPECT_EQ(player1.room, room_kind::normal);
         EXPECT_STREQ(mapname, "custom levels/");
         ASSERT_EQ(load_map_from_file(levelobj::menu_backdrop), 0);
     }
@@ -253,7 +253,7 @@ int soak_hook(stage next) {
         numberoflevels = int(1 + soak_count % 10);
     } else {
         player1.bonus = 0;
-        player1.room = 0;
+        player1.room = room_kind::normal;
     }
     return 0;
 }

@@ -100,7 +100,7 @@ struct scene_data {
         background = backdrop;
         player1.x = -100;
         player1.y = -100;
-        player1.room = 0;
+        player1.room = room_kind::normal;
         player1.direction = 0;
         player1.frame = 1;
         player1.walking = 0;

@@ -160,7 +160,7 @@ TEST(render_screen, save_room_signs_only_in_the_save_room) {
     scene_data d;
     draw_screen();
     EXPECT_EQ(count_colour(swap_screen, 0, 0, 640, 480, sign_colour), 0);
-    player1.room = 1;
+    player1.room = room_kind::save_room;
     draw_screen();
     EXPECT_GT(count_colour(swap_screen, 0, 0, 640, 480, sign_colour), 0);
 }

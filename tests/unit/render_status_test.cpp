@@ -20,7 +20,7 @@ struct status_case : scene_data {
         player1.save_tokens = 0;
         player1.switch1 = player1.switch2 = player1.switch3 = 0;
         player1.max_jump = 111;
-        player1.room = 0;
+        player1.room = room_kind::normal;
         star_x = 420;
         star_width = 32;
         clear_to_color(swap_screen, ground);
@@ -53,7 +53,7 @@ TEST(render_status, icons_at_their_places) {
 
 TEST(render_status, the_save_room_hides_time_star_and_gem_count) {
     status_case s;
-    player1.room = 1;
+    player1.room = room_kind::save_room;
     draw_score();
     EXPECT_EQ(s.colour(590, 0, 50, 40, white), 0);
     EXPECT_EQ(s.colour(400, 0, 140, 40, star_colour), 0);

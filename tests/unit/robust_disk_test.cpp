@@ -205,7 +205,7 @@ TEST(robust_disk, a_save_in_the_save_room_fails_with_its_message_and_play_goes_o
         ASSERT_EQ(load_map_from_file(levelobj::save_room), 0);
         clear_var();
         init_player();
-        player1.room = 1;
+        player1.room = room_kind::save_room;
         player1.bonus = 0;
         player1.save_tokens = 3;
         player1.lives = 2;
@@ -268,7 +268,7 @@ TEST(robust_disk, a_high_score_that_cannot_be_written_is_reported_and_the_menu_f
         ASSERT_EQ(load_map_from_file(levelobj::first_main), 0);
         clear_var();
         init_player();
-        player1.room = 0;
+        player1.room = room_kind::normal;
         player1.bonus = 0;
         player1.lives = 1;
         player1.score = 123456;

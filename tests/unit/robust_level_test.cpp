@@ -63,7 +63,7 @@ TEST(robust_level, the_sixteen_bit_edges_load_and_play_with_frames) {
             clear_var();
             init_player();
             player1.lives = 3;
-            player1.room = 0;
+            player1.room = room_kind::normal;
             player1.bonus = 0;
             sys_draw_frames = true;
             int scroll = 0;

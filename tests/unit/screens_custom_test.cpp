@@ -18,13 +18,13 @@ TEST(screens_custom, a_chosen_custom_level_starts_play_in_room_3_with_a_press_in
     const std::string path = write_temp_level(level_bytes(numbered_level(25, 16)), "audit.lev");
     const scoped_set pick(sys_file_select_answer, path.c_str());
     clear_keys();
-    player1.room = 0;
+    player1.room = room_kind::normal;
     player1.energy = 0;
     soundvolume = 204;
     musicvolume = 51;
     set_volume(0, 0);
     EXPECT_EQ(transfer_of([] { menu_run(menu_act::custom, swap_screen, def); }), stage::play);
-    EXPECT_EQ(player1.room, 3);
+    EXPECT_EQ(player1.room, room_kind::custom);
     EXPECT_TRUE(sys_keypressed());
     EXPECT_EQ(player1.energy, 3);  // a new life
     EXPECT_EQ(ax, 25);

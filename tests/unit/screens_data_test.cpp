@@ -66,9 +66,9 @@ TEST(screens_data, new_game_loads_the_first_level_and_starts_play) {
 
 TEST(screens_data, load_game_enters_the_save_room) {
     built_data d;
-    player1.room = 0;
+    player1.room = room_kind::normal;
     EXPECT_EQ(transfer_of([] { menu_run(menu_act::load_game, swap_screen, def); }), stage::play);
-    EXPECT_EQ(player1.room, 1);
+    EXPECT_EQ(player1.room, room_kind::save_room);
 }
 
 TEST(screens_data, quit_prompt_y_returns_to_the_menu_even_with_n_down) {

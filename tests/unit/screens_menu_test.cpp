@@ -245,11 +245,11 @@ TEST(screens_menu, a_mode_that_cannot_be_set_falls_back_to_the_old_one) {
 TEST(screens_menu, cancelled_custom_level_selector_stays_in_the_menu) {
     scene_data d;
     const scoped_set cancel(sys_file_select_answer, "");
-    player1.room = 0;
+    player1.room = room_kind::normal;
     key[KEY_ENTER] = 1;
     MENU_STATE st{main_menu, 6, 2};
     EXPECT_NO_THROW(menu_run(menu_act::custom, swap_screen, def));
-    EXPECT_EQ(player1.room, 0);
+    EXPECT_EQ(player1.room, room_kind::normal);
     EXPECT_EQ(st.selected, 2);
     EXPECT_FALSE(key[KEY_ENTER]);
 }
@@ -257,9 +257,9 @@ TEST(screens_menu, cancelled_custom_level_selector_stays_in_the_menu) {
 TEST(screens_menu, load_game_without_a_save_room_level_stays_in_the_menu) {
     scene_data d;
     const scoped_set no_levels(levels, nullptr);  // no level object can be loaded
-    player1.room = 0;
+    player1.room = room_kind::normal;
     key[KEY_ENTER] = 1;
     EXPECT_NO_THROW(menu_run(menu_act::load_game, swap_screen, def));
-    EXPECT_EQ(player1.room, 0);
+    EXPECT_EQ(player1.room, room_kind::normal);
     EXPECT_FALSE(key[KEY_ENTER]);
 }

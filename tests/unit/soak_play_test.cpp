@@ -90,7 +90,7 @@ void fresh_run() {
     set_default_highscore();
     std::memset(save_slot, 0, sizeof save_slot);
     player1.bonus = 0;
-    player1.room = 0;
+    player1.room = room_kind::normal;
     player1.lives = 3;
     player1.score = 0;
     player1.save_tokens = 0;
@@ -193,7 +193,7 @@ void soak_input() {
     case act::next_level:
     case act::next_level2: key[KEY_C] = 1; break;
     case act::bonus:
-        player1.room = 2;  // as if the bonus item had been taken
+        player1.room = room_kind::bonus_taken;  // as if the bonus item had been taken
         key[KEY_C] = 1;
         break;
     case act::death: player1.energy = -1; break;
@@ -207,7 +207,7 @@ void soak_input() {
 
 int soak_transfer(stage next) {
     release_all_keys();
-    if (soak.current == stage::play && soak.in_save_room && player1.room == 0 && next == stage::play)
+    if (soak.current == stage::play && soak.in_save_room && player1.room == room_kind::normal && next == stage::play)
         ++soak.resumes;
     if (soak.current == stage::play && next == stage::play && player1.lives < soak.lives_at_entry)
         ++soak.deaths;
@@ -221,7 +221,7 @@ int soak_transfer(stage next) {
     case stage::ending: ++soak.endings; break;
     case stage::play:
         ++soak.plays;
-        soak.in_save_room = player1.room == 1;
+        soak.in_save_room = player1.room == room_kind::save_room;
         if (soak.in_save_room) ++soak.save_rooms;
         if (player1.bonus == 1) {
             ++soak.bonus_levels;

@@ -117,7 +117,7 @@ TEST_P(spine_end, decides_by_fall_energy_and_time) {
     player1.energy = c.energy;
     player1.time = c.time;
     player1.bonus = c.bonus;
-    player1.room = c.room;
+    player1.room = static_cast<room_kind>(c.room);
     std::optional<stage> entered;
     int scroll = 0;
     EXPECT_EQ(run_tick(scroll, &entered), c.expected) << c.what;
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(spine_tick, save_room_goes_on_with_its_clock_below_zero) {
     spine_level();
-    player1.room = 1;
+    player1.room = room_kind::save_room;
     player1.time = -50;
     ticks(100);
     EXPECT_EQ(player1.time, -50);

@@ -19,7 +19,8 @@ namespace {
 // The fields get_item may change.
 struct hero {
     int32_t lives, energy, max_jump, score, save_tokens, gems, gems_needed, invincible,
-        invincible_time, switch1, switch2, switch3, time, room;
+        invincible_time, switch1, switch2, switch3, time;
+    room_kind room;
     bool operator==(const hero& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
@@ -28,7 +29,7 @@ std::ostream& operator<<(std::ostream& os, const hero& h) {
               << " score " << h.score << " tokens " << h.save_tokens << " gems " << h.gems << "/"
               << h.gems_needed << " invincible " << h.invincible << " time " << h.invincible_time
               << " switches " << h.switch1 << h.switch2 << h.switch3 << " time " << h.time
-              << " room " << h.room;
+              << " room " << static_cast<int>(h.room);
 }
 
 hero read_hero() {
@@ -55,7 +56,7 @@ void write_hero(const hero& h) {
     player1.room = h.room;
 }
 
-constexpr hero base{3, 2, 75, 100, 0, 0, 3, 0, -1, 0, 0, 0, 100, 0};
+constexpr hero base{3, 2, 75, 100, 0, 0, 3, 0, -1, 0, 0, 0, 100, room_kind::normal};
 
 using edit = std::function<void(hero&)>;
 void same(hero&) {}
@@ -132,10 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         item_case{"218 points", 218, same, [](hero& h) { h.score += 15; }, {8}},
         item_case{"219 clock", 219, same, [](hero& h) { h.time += 60; }, {11}},
         item_case{"220 points", 220, same, [](hero& h) { h.score += 20; }, {8}},
-        item_case{"221 bonus", 221, same, [](hero& h) { h.room = 2; }, {6}},
-        item_case{"221 bonus in the save room", 221, [](hero& h) { h.room = 1; },
-                  [](hero& h) { h.room = 2; }, {6}},
-        item_case{"221 bonus in a custom level does nothing", 221, [](hero& h) { h.room = 3; },
+        item_case{"221 bonus", 221, same, [](hero& h) { h.room = room_kind::bonus_taken; }, {6}},
+        item_case{"221 bonus in the save room", 221, [](hero& h) { h.room = room_kind::save_room; },
+                  [](hero& h) { h.room = room_kind::bonus_taken; }, {6}},
+        item_case{"221 bonus in a custom level does nothing", 221, [](hero& h) { h.room = room_kind::custom; },
                   same, {}},
         item_case{"222 closed exit does nothing", 222, [](hero& h) { h.gems = 3; }, same, {}},
         item_case{"224 does nothing", 224, same, same, {}},
@@ -236,7 +237,7 @@ TEST_F(item_test, gem_with_49_bursts_alive_starts_none) {
 // The open exit plays 4 and hands over to the level change, which never comes back.
 TEST_F(item_test, open_exit_ends_in_a_transfer) {
     init_headless();  // the level change loads the menu backdrop
-    player1.room = 1;  // leaving the save room of level 1: straight to the menu
+    player1.room = room_kind::save_room;  // leaving the save room of level 1: straight to the menu
     numberoflevels = 1;
     sound_log sounds;
     EXPECT_THROW(get_item(tile::exit_open), stage_transfer);
