@@ -41,7 +41,7 @@ void keys() {
     } else if (key_held(KEY_P)) {
         pause_game();
     } else if (key_held(KEY_S) && player1.room == room_kind::save_room && player1.save_tokens == 3) {
-        play_sound(5);
+        play_sound(snd::saving);
         save_game(numberoflevels);
     } else if (key_held(KEY_L) && player1.room == room_kind::save_room) {
         if (go_to_level(numberoflevels) == 0) {

@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr int tally_sound = 8;       // every 12th step of the time tally
+constexpr snd tally_sound = snd::points;  // every 12th step of the time tally
 constexpr int tally_sound_every = 12;
 constexpr int tally_step_ms = 6;
-constexpr int death_sound = 2;
+constexpr snd death_sound = snd::hit;
 constexpr int death_rise_ticks = 54;  // the fall turns after the first frame with k above this
 
 // Headless runs draw only when a test asks for frames; the loops below advance either way.
@@ -196,7 +196,7 @@ int go_to_level(int& level) {
     player1.lives = s.lives;
     player1.score = s.score;
     player1.room = room_kind::normal;
-    play_sound(5);
+    play_sound(snd::saving);
     if (s.level == last_main_level) {
         // Saved after the last level: what is left of that run is the ending. The ending
         // counts the level just finished, as at the normal end of level 11.

@@ -1,5 +1,6 @@
 // Start-up and shutdown: the library, the screen, the five data files, the timers.
 #pragma once
+#include "core/results.h"
 #include "core/data.h"
 
 int init_all();        // 0 when ready, -1 after a reported failure

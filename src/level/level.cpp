@@ -97,6 +97,7 @@ int load_map_from_file(int n) {
     std::vector<unsigned char> bytes;
     LEVEL_FILE lev;
     std::string error;
+    int result = 1;
     if (!unpack_level_memory(levels[n].dat, levels[n].size, bytes)) {
         note_error("levels object " + std::to_string(n) + " is not a packed file");
         sys_alert("Could not load file");
@@ -106,9 +107,10 @@ int load_map_from_file(int n) {
     } else {
         level_error[0] = 0;
         commit(lev);
+        result = 0;
     }
     std::strcpy(mapname, custom_dir);
-    return 0;
+    return result;
 }
 
 int loader() {

@@ -1,10 +1,12 @@
 // Loading levels: built-in ones from the levels datafile, custom ones from disk.
 #pragma once
+#include "core/results.h"
 
 extern char mapname[500];  // the level file load_map reads; "custom levels/" after a built-in load
 
 int load_map();               // 0 read, -1 rejected (alert "Could not load file", state unchanged)
-int load_map_from_file(int n);// 0 loaded (or inner load failed), -1 object not available
+// 0 loaded; 1 the object exists but was refused (alert shown, state unchanged); -1 no such object
+int load_map_from_file(int n);
 int loader();                 // 0 chosen and loaded, 1 cancelled or failed
 
 // Why the most recent load was refused (problem and byte offset); empty after a good load.

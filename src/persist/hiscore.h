@@ -1,5 +1,6 @@
 // The high-score table and hisc.dat.
 #pragma once
+#include "core/results.h"
 #include <cstddef>
 #include <cstdint>
 

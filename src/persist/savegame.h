@@ -1,5 +1,6 @@
 // Saved games (save.dat) and the save room's save points.
 #pragma once
+#include "core/results.h"
 #include <cstddef>
 #include <cstdint>
 

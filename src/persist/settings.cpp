@@ -36,15 +36,10 @@ const setting_field fields[6] = {
 }  // namespace
 
 float mvolume_for(int32_t v) {
-    // Only the menu's exact steps have a gain; anything else is silent.
-    switch (v) {
-    case 255: return 1.5f;
-    case 204: return 1.2f;
-    case 153: return 0.9f;
-    case 102: return 0.6f;
-    case 51: return 0.3f;
-    default: return 0.0f;
-    }
+    // The steps of 51 give 0.3 each (255: 1.5). A volume off the steps that game.ini keeps gets
+    // its share too, so that a tune the menu made audible is not silent after a restart.
+    const int32_t in_range = v < 0 ? 0 : v > 255 ? 255 : v;
+    return static_cast<float>(in_range) / 170.0f;
 }
 
 void set_default_settings() {

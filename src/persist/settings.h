@@ -1,5 +1,6 @@
 // The settings and their file game.ini (six packed int32).
 #pragma once
+#include "core/results.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -8,7 +9,7 @@ extern int32_t musicvolume;  // 0..255, steps of 51
 extern float mvolume;        // music gain
 extern int32_t fullscreen;   // 0 windowed, else full screen
 
-float mvolume_for(int32_t musicvolume);  // 255 -> 1.5 ... 51 -> 0.3, other values 0.0
+float mvolume_for(int32_t musicvolume);  // musicvolume / 170 (255 -> 1.5, 51 -> 0.3), kept in 0..255
 int load_cfg();  // always 0; unusable values fall back to their defaults
 int save_cfg();  // 0 written, 1 not
 

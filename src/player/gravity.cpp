@@ -72,7 +72,7 @@ void rise(int32_t wx, int32_t wy) {
          layer_at(map, under, cell_of(wx + hero_box::right), 0) == tile::spring) &&
         player1.jump_count == 0) {
         player1.jump_count = player1.max_jump / 2 - 180;
-        play_sound(13);
+        play_sound(snd::spring);
     }
 
     collect_one(mask, wx, head_y, walk_pickup);

@@ -94,8 +94,7 @@ void change_volume(const MENU_ITEM& item, int step) {
     } else if (item.action == menu_act::music) {
         if (volume_can_step(musicvolume, step)) {
             musicvolume = stepped(musicvolume, step);
-            mvolume += 0.3f * step;
-            if (mvolume < 0.0f) mvolume = 0.0f;
+            mvolume = mvolume_for(musicvolume);
         }
     }
 }

@@ -3,12 +3,15 @@
 #include <aldumb.h>
 #include <cstdint>
 
+#include "sound/effects.h"
+
 extern DUH* myduh;
 extern AL_DUH_PLAYER* dp;          // empty when no tune plays
 extern DUH_SIGRENDERER* sr;
 extern DUMB_IT_SIGRENDERER* itsr;
 
 void play_sound(int n);
+inline void play_sound(snd s) { play_sound(snd_number(s)); }
 void init_dumb();          // start the tune from its beginning
 int loop_callback(void* data);  // always 0: the tune goes on
 void poll_music();         // once per tick while dp exists
@@ -16,7 +19,7 @@ void pause_music();
 void resume_music();
 void stop_music();         // stop and release dp; dp is empty afterwards
 
-constexpr int sound_effects = 14;  // sfx objects 0..13
+constexpr int sound_effects = snd_number(snd::count);  // sfx objects 0..13
 
 // Every effect played, counted by number (tests read them).
 extern int32_t sound_count[sound_effects];

@@ -14,7 +14,6 @@ namespace {
 // layers turns instead of reading past them.
 constexpr int32_t outside_wall = 1;
 constexpr int step_pixels = 2;
-constexpr int hit_sound = 2;
 
 bool is_wall(int32_t id) { return id >= tile::solid_first && id <= tile::solid_last; }
 
@@ -74,6 +73,6 @@ void collision_with_enemy() {
         player1.energy -= 1;
         player1.invincible = 1;
         player1.invincible_time = 2;
-        play_sound(hit_sound);
+        play_sound(snd::hit);
     }
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int no_sound = -1;
+constexpr snd no_sound = snd::count;
 
 // Cells of `map` inside the level; the size comes from a level file, so it is kept
 // within the layers.
@@ -35,13 +35,13 @@ void open_exits() {
             if (map[r][c] == tile::exit_closed) map[r][c] = tile::exit_open;
 }
 
-int take_gem() {
-    int sound = 12;
+snd take_gem() {
+    snd sound = snd::gem;
     player1.score += 5;
     if (player1.gems < player1.gems_needed) {
         player1.gems += 1;
         if (player1.gems == player1.gems_needed) {
-            sound = 0;
+            sound = snd::exit_opens;
             open_exits();
         }
     }
@@ -56,30 +56,30 @@ int take_gem() {
 }  // namespace
 
 void get_item(int16_t id) {
-    int sound = no_sound;
+    snd sound = no_sound;
     switch (id) {
     case tile::extra_life:
         player1.lives += 1;
-        sound = 10;
+        sound = snd::extra_life;
         break;
     case tile::switch3:
         player1.switch3 = 1;
         toggle_blocks(tile::block3, tile::block3_open);
-        sound = 9;
+        sound = snd::colour_switch;
         break;
     case tile::jump_item:
         player1.max_jump = max_jump_boosted;
-        sound = 8;
+        sound = snd::points;
         break;
     case tile::points5:
     case tile::points5b:
         player1.score += 5;
-        sound = 8;
+        sound = snd::points;
         break;
     case tile::save_token:
         if (player1.save_tokens <= 2) {
             player1.save_tokens += 1;
-            sound = 1;
+            sound = snd::save_token;
         }
         break;
     case tile::energy:
@@ -87,16 +87,16 @@ void get_item(int16_t id) {
             player1.energy += 1;
         else
             player1.score += 30;
-        sound = 7;
+        sound = snd::energy;
         break;
     case tile::switch2:
         player1.switch2 = 1;
         toggle_blocks(tile::block2, tile::block2_open);
-        sound = 9;
+        sound = snd::colour_switch;
         break;
     case tile::points10:
         player1.score += 10;
-        sound = 8;
+        sound = snd::points;
         break;
     case tile::invincibility:
         player1.invincible = 1;
@@ -104,37 +104,37 @@ void get_item(int16_t id) {
             player1.invincible_time = 10;
         else
             player1.invincible_time += 10;
-        sound = 3;
+        sound = snd::invincibility;
         break;
     case tile::points15:
     case tile::points15b:
         player1.score += 15;
-        sound = 8;
+        sound = snd::points;
         break;
     case tile::switch1:
         player1.switch1 = 1;
         toggle_blocks(tile::block1, tile::block1_open);
-        sound = 9;
+        sound = snd::colour_switch;
         break;
     case tile::gem:
         sound = take_gem();
         break;
     case tile::clock:
         player1.time += 60;
-        sound = 11;
+        sound = snd::clock;
         break;
     case tile::points20:
         player1.score += 20;
-        sound = 8;
+        sound = snd::points;
         break;
     case tile::bonus:
         if (player1.room != room_kind::custom) {
             player1.room = room_kind::bonus_taken;
-            sound = 6;
+            sound = snd::bonus;
         }
         break;
     case tile::exit_open:
-        play_sound(4);
+        play_sound(snd::exit_reached);
         hand_over(handover::next_level);  // does not come back
     default:
         break;  // the closed exit and unknown ids do nothing

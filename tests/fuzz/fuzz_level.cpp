@@ -224,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int object_result = load_map_from_file(0);
     levels = real_levels;
     after_object.take();
-    if (object_result != 0) fuzz_fail("load_map_from_file result");
+    if (object_result != (level_error[0] == 0 ? 0 : 1)) fuzz_fail("load_map_from_file result");
     if (std::strcmp(mapname, custom_dir) != 0) fuzz_fail("selector path not custom levels/");
     const bool object_ok = level_error[0] == 0;
     if (object_ok != (file_result == 0)) fuzz_fail("memory unpacker and file reader disagree");

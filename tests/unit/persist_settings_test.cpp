@@ -41,12 +41,12 @@ TEST_F(settings_test, missing_file_gives_the_first_run_defaults) {
     EXPECT_EQ(KEY_ALT, 119);  // this library's numbering, not the old table's 107
 }
 
-TEST_F(settings_test, music_gain_follows_only_the_exact_steps) {
+TEST_F(settings_test, music_gain_is_the_volume_over_170_for_steps_and_for_values_between) {
     const struct {
         int32_t volume;
         float gain;
     } cases[] = {{255, 1.5f}, {204, 1.2f}, {153, 0.9f}, {102, 0.6f}, {51, 0.3f}, {0, 0.0f},
-                 {100, 0.0f}, {254, 0.0f}, {256, 0.0f}, {-51, 0.0f}};
+                 {100, 100 / 170.0f}, {254, 254 / 170.0f}, {256, 1.5f}, {-51, 0.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(mvolume_for(c.volume), c.gain) << c.volume;
 }
 

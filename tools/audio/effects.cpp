@@ -3,6 +3,11 @@
 // and stored as 22050 Hz: played back, it sounds exactly as designed here.
 #include "effects.h"
 
+#include <iterator>
+#include <stdexcept>
+
+#include "sound/effects.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -225,23 +230,27 @@ void normalise(wave& w, double target_rms) {
 
 std::vector<effect> make_effects() {
     struct recipe {
-        const char* name;
+        snd id;
         wave (*make)();
     };
+    // Listed by the game's own names; the order of sfx.dat is the order of `snd`.
     static const recipe recipes[] = {
-        {"exit_opens", exit_opens}, {"save_token", save_token}, {"hit", hit},
-        {"invincibility", invincibility}, {"exit_reached", exit_reached}, {"saving", saving},
-        {"bonus", bonus}, {"energy", energy}, {"points", points},
-        {"colour_switch", colour_switch}, {"extra_life", extra_life}, {"clock", clock},
-        {"gem", gem}, {"spring", spring},
+        {snd::exit_opens, exit_opens}, {snd::save_token, save_token}, {snd::hit, hit},
+        {snd::invincibility, invincibility}, {snd::exit_reached, exit_reached}, {snd::saving, saving},
+        {snd::bonus, bonus}, {snd::energy, energy}, {snd::points, points},
+        {snd::colour_switch, colour_switch}, {snd::extra_life, extra_life}, {snd::clock, clock},
+        {snd::gem, gem}, {snd::spring, spring},
     };
+    static_assert(std::size(recipes) == std::size(snd_names), "a recipe for every effect");
+    for (size_t i = 0; i < std::size(recipes); ++i)
+        if (snd_number(recipes[i].id) != int(i)) throw std::logic_error("effect recipes out of order");
     std::vector<effect> out;
     for (const recipe& r : recipes) {
         wave w = r.make();
         fade_ends(w, heard_rate, 0.002, 0.012);
         normalise(w, 0.17);
         fade_ends(w, heard_rate, 0.002, 0.012);
-        out.push_back({r.name, stored_rate, w});
+        out.push_back({snd_names[snd_number(r.id)], stored_rate, w});
     }
     return out;
 }
