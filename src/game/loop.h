@@ -2,7 +2,7 @@
 #pragma once
 #include "core/timers.h"
 
-void game_loop();       // the play stage; started only by the dispatcher, ends only by a transfer
+[[noreturn]] void game_loop();       // the play stage; started only by the dispatcher, ends only by a transfer
 
 // One logic tick, steps 1 to 11 of the tick (without consuming `cycles`); may transfer.
 // `scroll` is the bonus-level scroll counter of the running loop.

@@ -13,36 +13,15 @@
 int (*transfer_hook)(stage) = nullptr;
 long transfers = 0;
 
-namespace {
-
-// The menu ends only by a transfer or with the program. A menu that comes back has no items
-// to offer: play then starts a new game at the first level, as the menu's first item would.
-stage after_menu_returned() {
-    load_map_from_file(levelobj::first_main);
-    clear_var();
-    init_player();
-    return stage::play;
-}
-
-}  // namespace
-
 void run_stages(stage first) {
     stage next = first;
     for (;;) {
         try {
+            // None of the three returns: each ends by a transfer, or the program ends.
             switch (next) {
-                case stage::play:
-                    game_loop();
-                    next = stage::menu;  // a loop that returned has nothing left to play
-                    break;
-                case stage::menu:
-                    draw_menu(swap_screen, def);
-                    next = after_menu_returned();
-                    break;
-                case stage::ending:
-                    epilog();
-                    next = stage::menu;
-                    break;
+                case stage::play: game_loop();
+                case stage::menu: draw_menu(swap_screen, def);
+                case stage::ending: epilog();
             }
         } catch (stage_transfer& t) {
             next = t.next;

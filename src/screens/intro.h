@@ -2,4 +2,4 @@
 #pragma once
 
 int prolog();
-void epilog();  // the ending stage; started only by the dispatcher, ends in exit_game
+[[noreturn]] void epilog();  // the ending stage; started only by the dispatcher, ends in exit_game

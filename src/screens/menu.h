@@ -13,7 +13,7 @@ struct MENU_ITEM {
 extern MENU_ITEM main_menu[7];
 extern MENU_ITEM option_menu[5];
 
-void draw_menu(BITMAP* bmp, DATAFILE* dat);  // the menu stage; started only by the dispatcher
+[[noreturn]] void draw_menu(BITMAP* bmp, DATAFILE* dat);  // the menu stage; started only by the dispatcher
 
 // One pass of the menu's key handling on the current table (tests drive it as a table).
 struct MENU_STATE {

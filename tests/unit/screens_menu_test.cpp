@@ -137,7 +137,9 @@ TEST(screens_menu, volumes_step_by_51_between_0_and_255) {
         EXPECT_EQ(c.row == 0 ? musicvolume : soundvolume, 102) << c.name;
         // The music gain follows the music volume, 0.3 a step; the sound row leaves it alone.
         const float expect_gain = mvolume_before + 0.3f * static_cast<float>((musicvolume - music_before) / 51);
-        if (c.start % 51 == 0) EXPECT_NEAR(mvolume, expect_gain, 1e-4) << c.name;
+        if (c.start % 51 == 0) {
+            EXPECT_NEAR(mvolume, expect_gain, 1e-4) << c.name;
+        }
         // The gain is the volume's, on the steps or off them, as a restart would read it.
         EXPECT_FLOAT_EQ(mvolume, c.row == 1 ? mvolume_for(musicvolume) : mvolume_before) << c.name;
     }
