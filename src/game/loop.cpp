@@ -128,12 +128,8 @@ void game_tick(int& scroll) {
 }
 
 void draw_frame() {
-    draw_parallax();
-    draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), map);
-    if (player1.room == room_kind::save_room) draw_save_room();
-    if (!(player1.invincible && player1.blink >= blink_shown)) draw_player();
-    draw_enemy();
-    draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), mask);
+    const bool blinked_out = player1.invincible && player1.blink >= blink_shown;
+    compose_scene(blinked_out ? hero_look::hidden : hero_look::shown, player1.room == room_kind::save_room);
     draw_score();
     draw_all_particles();
 }

@@ -57,11 +57,7 @@ void time_tally() {
 }
 
 void draw_death_frame() {
-    draw_parallax();
-    draw_map(int16_t(mapc.x), int16_t(mapc.y), map);
-    if (BITMAP* hero = dat_bitmap(player, 1)) draw_sprite_v_flip(swap_screen, hero, player1.x, player1.y);
-    draw_enemy();
-    draw_map(int16_t(mapc.x), int16_t(mapc.y), mask);
+    compose_scene(hero_look::upside_down, false);
     blit_to_screen();
 }
 

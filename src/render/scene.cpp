@@ -36,14 +36,17 @@ void draw_map(int16_t x, int16_t y, const int32_t (&layer)[layer_size][layer_siz
     }
 }
 
-void draw_screen() {
+void compose_scene(hero_look look, bool save_room_signs) {
     draw_parallax();
     draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), map);
-    if (player1.room == room_kind::save_room) draw_save_room();
-    draw_player();
+    if (save_room_signs) draw_save_room();
+    if (look == hero_look::shown) draw_player();
+    if (look == hero_look::upside_down) draw_player_upside_down();
     draw_enemy();
     draw_map(static_cast<int16_t>(mapc.x), static_cast<int16_t>(mapc.y), mask);
 }
+
+void draw_screen() { compose_scene(hero_look::shown, player1.room == room_kind::save_room); }
 
 void blit_to_screen() { sys_present(swap_screen); }
 

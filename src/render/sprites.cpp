@@ -17,6 +17,11 @@ void draw_player() {
         draw_sprite_h_flip(swap_screen, pose, player1.x, player1.y);
 }
 
+void draw_player_upside_down() {
+    if (BITMAP* hero = dat_bitmap(player, 1); hero && swap_screen)
+        draw_sprite_v_flip(swap_screen, hero, player1.x, player1.y);
+}
+
 void draw_enemy() {
     if (!swap_screen) return;
     const int n = enemies_in_play();

@@ -5,6 +5,7 @@
 #include "core/state.h"
 
 void draw_player();
+void draw_player_upside_down();  // the death fall: the jumping pose, flipped
 void draw_enemy();
 void draw_particle(PARTICLE& p, BITMAP* bmp, DATAFILE* dat);
 void draw_all_particles();
