@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/bytes.h"
+
 namespace {
 
 // Little-endian int32 cursor over the unpacked bytes.
@@ -19,9 +21,7 @@ struct cursor {
 
     bool get(int32_t& v) {
         if (pos > size || size - pos < 4) return false;
-        uint32_t u = uint32_t(data[pos]) | uint32_t(data[pos + 1]) << 8 |
-                     uint32_t(data[pos + 2]) << 16 | uint32_t(data[pos + 3]) << 24;
-        v = int32_t(u);
+        v = get_le32(data + pos);
         pos += 4;
         return true;
     }
@@ -31,14 +31,6 @@ std::string at_byte(size_t pos) { return " at byte " + std::to_string(pos); }
 
 std::string ends_early(size_t size, size_t pos, const std::string& what) {
     return "file ends at byte " + std::to_string(size) + ", inside " + what + at_byte(pos);
-}
-
-void put32(std::vector<unsigned char>& out, int32_t v) {
-    uint32_t u = uint32_t(v);
-    out.push_back(u & 0xff);
-    out.push_back((u >> 8) & 0xff);
-    out.push_back((u >> 16) & 0xff);
-    out.push_back((u >> 24) & 0xff);
 }
 
 // A read-only PACKFILE over a block of memory, so the library's unpacker reads it.
@@ -198,14 +190,14 @@ std::vector<unsigned char> level_bytes(const LEVEL_FILE& lev) {
                 4 * (lev.back.size() + lev.front.size()) + 64);
     for (int32_t v : {lev.width, lev.height, lev.hero_x, lev.camera_x, lev.hero_y, lev.camera_y,
                       lev.facing, lev.unused1, lev.unused2, int32_t(lev.enemies.size())})
-        put32(out, v);
+        append_le32(out, v);
     for (const auto& e : lev.enemies)
         for (int32_t v : {e.x, e.y, e.x_offset, e.y_offset, e.width, e.height, e.sprite, e.step_delay,
                           e.direction})
-            put32(out, v);
-    for (int32_t v : lev.back) put32(out, v);
-    for (int32_t v : lev.front) put32(out, v);
-    for (int32_t v : {lev.background, lev.music, lev.time, lev.gems_needed}) put32(out, v);
+            append_le32(out, v);
+    for (int32_t v : lev.back) append_le32(out, v);
+    for (int32_t v : lev.front) append_le32(out, v);
+    for (int32_t v : {lev.background, lev.music, lev.time, lev.gems_needed}) append_le32(out, v);
     out.insert(out.end(), lev.name.begin(), lev.name.end());
     out.insert(out.end(), lev.name_rest.begin(), lev.name_rest.end());
     out.insert(out.end(), lev.line_end.begin(), lev.line_end.end());
