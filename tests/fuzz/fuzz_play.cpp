@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     init_player();
     player1.lives = 3;
     player1.score = 0;
-    player1.room = mode & 3;
+    player1.room = static_cast<room_kind>(mode & 3);
     player1.bonus = (mode >> 2) & 1;
     player1.save_tokens = (mode >> 3) & 1 ? 3 : 0;
     player1.invincible = (mode >> 4) & 1;
