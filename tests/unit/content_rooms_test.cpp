@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "content_replay.h"
+#include "replay.h"
 #include "core/flow.h"
 #include "core/loop.h"
 #include "core/state.h"
