@@ -7,25 +7,10 @@
 #include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
+#include "first_level.h"
 #include "level/level.h"
 
 namespace {
-
-bool first_level(benchmark::State& state) {
-    if (init_headless() != 0) {
-        state.SkipWithError("data files missing: build the game first (run in build/game)");
-        return false;
-    }
-    if (load_map_from_file(levelobj::first_main) != 0) {
-        state.SkipWithError("level 1 did not load");
-        return false;
-    }
-    clear_var();
-    init_player();
-    player1.lives = 3;
-    player1.time = 1000000;
-    return true;
-}
 
 void compose_frame(benchmark::State& state) {
     if (!first_level(state)) return;
@@ -57,10 +42,7 @@ void logic_tick(benchmark::State& state) {
             // The hero met its end in the level: start it again, as the game would.
             ++transfers_seen;
             state.PauseTiming();
-            load_map_from_file(levelobj::first_main);
-            clear_var();
-            init_player();
-            player1.time = 1000000;
+            start_first_level();
             state.ResumeTiming();
         }
     }

@@ -8,19 +8,14 @@
 #include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
+#include "first_level.h"
 #include "level/level.h"
 #include "world/particles.h"
 
 namespace {
 
 bool crowded_level(benchmark::State& state) {
-    if (init_headless() != 0 || load_map_from_file(levelobj::first_main) != 0) {
-        state.SkipWithError("data files missing: build the game first (run in build/game)");
-        return false;
-    }
-    clear_var();
-    init_player();
-    player1.time = 1000000;
+    if (!first_level(state)) return false;
     ax = ay = layer_size;
     for (int r = 0; r < layer_size; ++r)
         for (int c = 0; c < layer_size; ++c) {

@@ -1,6 +1,6 @@
 #include "core/rng.h"
 
-uint64_t game_rand_state = 0x853c49e6748fea9bULL;
+uint64_t game_rand_state = game_rand_start;
 
 // A 64-bit linear congruential step (Knuth's MMIX constants) with the high bits taken:
 // cheap, and good enough for sparks, stars and the choice of a bonus level.
@@ -10,6 +10,6 @@ int game_rand() {
 }
 
 void seed_game_rand(uint32_t seed) {
-    game_rand_state = 0x853c49e6748fea9bULL ^ seed;
+    game_rand_state = game_rand_start ^ seed;
     game_rand();
 }

@@ -12,3 +12,4 @@ void seed_game_rand(uint32_t seed);
 
 // The generator's whole state, for snapshots.
 extern uint64_t game_rand_state;
+constexpr uint64_t game_rand_start = 0x853c49e6748fea9bULL;  // its value before any seed

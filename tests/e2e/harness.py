@@ -116,28 +116,41 @@ def palette(game_dir):
     return [tuple(int(v) for v in line.split()) for line in out if line.strip()]
 
 
-def wav_samples(path):
-    """The 16-bit samples of a WAV file that ALSA's file pcm writes. Its header holds the sizes
-    only once the pcm is closed, so the data chunk is read to the end of the file whatever it says."""
+def wav_parts(path):
+    """(channels, rate, PCM bytes) of a 16-bit PCM WAV file, or None while there is none. ALSA's
+    file pcm fills in the sizes only once it is closed: a data size of 0, or one past the end of
+    the file, means the data runs to the end of the file."""
     try:
         with open(path, "rb") as f:
             raw = f.read()
     except FileNotFoundError:
-        return 0, ()
+        return None
     if raw[:4] != b"RIFF" or raw[8:12] != b"WAVE":
-        return 0, ()
-    pos, rate, channels, bits = 12, 0, 0, 0
+        return None
+    pos, fmt = 12, None
     while pos + 8 <= len(raw):
-        cid, size = raw[pos:pos + 4], struct.unpack("<I", raw[pos + 4:pos + 8])[0]
-        if cid == b"fmt ":
-            _, channels, rate, _, _, bits = struct.unpack("<HHIIHH", raw[pos + 8:pos + 24])
-        if cid == b"data":
-            data = raw[pos + 8:]
-            if bits != 16:
-                return 0, ()
-            return rate * channels, struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
+        tag, size = raw[pos:pos + 4], struct.unpack("<I", raw[pos + 4:pos + 8])[0]
+        if tag == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", raw[pos + 8:pos + 24])
+        elif tag == b"data":
+            if not fmt or fmt[0] != 1 or fmt[5] != 16:
+                return None
+            end = len(raw) if size == 0 or pos + 8 + size > len(raw) else pos + 8 + size
+            frame = 2 * fmt[1]
+            data = raw[pos + 8:end]
+            return fmt[1], fmt[2], data[:len(data) // frame * frame]
         pos += 8 + size + (size & 1)
-    return 0, ()
+    return None
+
+
+def wav_samples(path):
+    """(samples per second of all channels, the interleaved 16-bit samples) of the recording so
+    far; (0, ()) while there is none."""
+    parts = wav_parts(path)
+    if not parts:
+        return 0, ()
+    channels, rate, data = parts
+    return rate * channels, struct.unpack("<%dh" % (len(data) // 2), data)
 
 
 def wav_levels(path, window_s=0.1):
@@ -147,6 +160,82 @@ def wav_levels(path, window_s=0.1):
         return []
     n = max(1, int(per_second * window_s))
     return [max(abs(s) for s in samples[i:i + n]) / 32768 for i in range(0, len(samples), n)]
+
+
+# --- the main menu ----------------------------------------------------------------------------
+MAIN_ITEMS, OPTION_ITEMS = 7, 5
+ITEM_X, ITEM_Y0, ITEM_STEP = 250, 90, 35
+
+
+def warm(p):
+    """The marker's yellow, orange and brown; the menu backdrop's sky and hills are cool."""
+    return p[0] - p[2] > 80
+
+
+def white(p):
+    return min(p) > 235
+
+
+def marker_counts(pic, items=MAIN_ITEMS):
+    """Warm pixels where the marker of item k would be: (220, 98 + 35 k), 24 x 16."""
+    return [pic.count(warm, (ITEM_X - 30, ITEM_Y0 + 8 + ITEM_STEP * k, ITEM_X - 6, ITEM_Y0 + 24 + ITEM_STEP * k))
+            for k in range(items)]
+
+
+def marker_at(pic, items=MAIN_ITEMS):
+    """The index of the item the marker points at, or None when no single one is marked."""
+    counts = marker_counts(pic, items)
+    marked = [k for k, c in enumerate(counts) if c >= 60]
+    others = [c for k, c in enumerate(counts) if k not in marked]
+    if len(marked) == 1 and all(c < 10 for c in others):
+        return marked[0]
+    return None
+
+
+def label_pixels(pic, index, x0=ITEM_X, x1=ITEM_X + 240):
+    """White text pixels on the row of item `index`."""
+    y = ITEM_Y0 + ITEM_STEP * index
+    return pic.count(white, (x0, y, x1, y + 26))
+
+
+def menu_shown(pic):
+    """The main menu, with "New game" marked."""
+    return marker_at(pic) == 0 and label_pixels(pic, 0) > 200
+
+
+def to_menu(g, timeout=30, shot=None):
+    """Start the game (unless it runs already), skip the intro with a key and wait for the main
+    menu with "New game" marked. Returns the menu picture. `shot` takes the pictures (g.shot by
+    default)."""
+    if g.game is None:
+        g.start()
+    g.find_window()
+    g.focus()
+    shot = shot or g.shot
+    deadline = time.time() + timeout
+    last_key = 0
+    while time.time() < deadline:
+        assert g.running(), "the game ended before the menu"
+        assert not g.children("xmessage"), "start-up failed: %r" % g.children("xmessage")[0][1][-1]
+        pic = shot()
+        if menu_shown(pic):
+            return pic
+        if time.time() - last_key > 0.5:
+            g.key("space", hold=0.08, gap=0.08)
+            last_key = time.time()
+        time.sleep(0.05)
+    raise AssertionError("the main menu did not appear")
+
+
+def enter_from_menu(g, pic, pressed):
+    """Return on the main menu shown in `pic`: the menu reads held keys once a pass, and a busy
+    machine can make a pass longer than a short press, so the key is held a while and pressed
+    again when the menu stays 1.5 s. `pressed` is when Return was last pressed (0: never); the
+    new value is returned."""
+    if menu_shown(pic) and time.time() - pressed > 1.5:
+        g.key("Return", hold=0.12)
+        return time.time()
+    return pressed
 
 
 class Game:
@@ -345,13 +434,14 @@ class Game:
             self.find_window()
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window[2]], env=self.env, capture_output=True)
 
-    def key(self, *names, hold=0.05):
-        """Press and release keys (xdotool names), one after the other."""
+    def key(self, *names, hold=0.05, gap=0.02):
+        """Press and release keys (xdotool names), one after the other: each held `hold` s,
+        then `gap` s before the next."""
         for name in names:
             self.keydown(name)
             time.sleep(hold)
             self.keyup(name)
-            time.sleep(0.02)
+            time.sleep(gap)
 
     def keydown(self, name):
         subprocess.run(["xdotool", "keydown", name], env=self.env, check=True)

@@ -367,39 +367,21 @@ def fixture_game_args(game_dir, fixture):
 
 
 # --- getting into play ------------------------------------------------------------------------
-MENU_ROWS = (90, 195, 300)  # "New game", "Options", "Exit" at x 250
-
-
-def _bright(p):
-    return min(p) > 170
-
-
-def menu_shown(pic):
-    return all(pic.count(_bright, (250, y, 420, y + 24)) >= 20 for y in MENU_ROWS)
-
-
 def start_new_game(g, hero, timeout=40):
     """Start the game, skip the intro, choose "New game" and wait until the hero stands at its
     start in play. Returns a Grabber of the window and a picture of play that has settled;
     the grabber's play_seen is the time play was first seen."""
-    g.start()
-    g.find_window()
-    g.focus()
-    grab = Grabber(g)
     deadline = time.time() + timeout
-    entered = None  # when Return was last pressed in the menu
+    g.start()
+    grab = Grabber(g)
+    harness.to_menu(g, timeout, shot=grab.shot)
+    entered = 0  # when Return was last pressed in the menu
     while time.time() < deadline and g.running():
         boxes = g.children("xmessage")
         assert not boxes, "start-up failed: %r" % boxes[0][1][-1]
         pic = grab.shot()
-        if menu_shown(pic):
-            # The menu tests the held key once per pass; a busy machine can make a pass longer
-            # than a short press. Hold it a while, and press again if the menu stays.
-            if entered is None or time.time() > entered + 1.5:
-                g.key("Return", hold=0.12)
-                entered = time.time()
-        elif entered is None:
-            g.key("space")  # skips the intro
+        if harness.menu_shown(pic):
+            entered = harness.enter_from_menu(g, pic, entered)
         else:
             found = hero.find(pic)
             if found and found[:2] == HERO_START:
@@ -427,25 +409,10 @@ def stop(g, timeout=10):
 
 # --- sound -------------------------------------------------------------------------------------
 def _wav_parts(path):
-    """(channels, rate, PCM bytes) of a 16-bit WAV file. A recording whose writer was ended
-    before it could fill in the sizes keeps 0 there: then the data runs to the end of the file."""
-    with open(path, "rb") as f:
-        d = f.read()
-    if d[:4] != b"RIFF" or d[8:12] != b"WAVE":
-        raise AssertionError("no WAV file was recorded")
-    pos, fmt, data = 12, None, None
-    while pos + 8 <= len(d):
-        tag, size = d[pos:pos + 4], struct.unpack("<I", d[pos + 4:pos + 8])[0]
-        if tag == b"fmt ":
-            fmt = struct.unpack("<HHIIHH", d[pos + 8:pos + 24])
-        elif tag == b"data":
-            data = d[pos + 8:] if size == 0 or pos + 8 + size > len(d) else d[pos + 8:pos + 8 + size]
-            break
-        pos += 8 + size + (size & 1)
-    if not fmt or data is None or fmt[0] != 1 or fmt[5] != 16:
-        raise AssertionError("the recording is not 16-bit PCM")
-    channels, rate = fmt[1], fmt[2]
-    return channels, rate, data[:len(data) // (2 * channels) * 2 * channels]
+    parts = harness.wav_parts(path)
+    if not parts:
+        raise AssertionError("no 16-bit PCM recording in %s" % path)
+    return parts
 
 
 def repaired_wav(path, out):

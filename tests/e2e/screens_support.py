@@ -12,7 +12,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from harness import Game, is_black  # noqa: E402,F401 (Game for the tests)
+# The main menu's helpers live in the harness; the tests of the screens take them from here.
+from harness import (ITEM_STEP, ITEM_X, ITEM_Y0, MAIN_ITEMS, OPTION_ITEMS, Game, is_black, label_pixels,  # noqa: E402,F401
+                     marker_at, marker_counts, to_menu, warm, white)
 
 # The runs' folders go under a parent of their own, so that a sweep of stale kipo-e2e-*
 # folders in /tmp by some other run cannot take a folder from under a running game. The
@@ -28,17 +30,11 @@ LEVEL_SOURCES = (["level%02d.txt" % n for n in range(1, 12)] + ["backdrop.txt", 
                  ["bonus%d.txt" % n for n in range(1, 7)])
 SAVE_ROOM = 12  # the save room's object
 
-MAIN_ITEMS, OPTION_ITEMS = 7, 5
-ITEM_X, ITEM_Y0, ITEM_STEP = 250, 90, 35
-
 
 # --- keys ---------------------------------------------------------------------------------
 def press(g, name, hold=0.08, gap=0.08):
     """One key press long enough for a pass of the menu, which reads held keys."""
-    g.keydown(name)
-    time.sleep(hold)
-    g.keyup(name)
-    time.sleep(gap)
+    g.key(name, hold=hold, gap=gap)
 
 
 def type_text(g, text):
@@ -47,37 +43,6 @@ def type_text(g, text):
 
 
 # --- pictures -----------------------------------------------------------------------------
-def warm(p):
-    """The marker's yellow, orange and brown; the menu backdrop's sky and hills are cool."""
-    return p[0] - p[2] > 80
-
-
-def white(p):
-    return min(p) > 235
-
-
-def marker_counts(pic, items=MAIN_ITEMS):
-    """Warm pixels where the marker of item k would be: (220, 98 + 35 k), 24 x 16."""
-    return [pic.count(warm, (ITEM_X - 30, ITEM_Y0 + 8 + ITEM_STEP * k, ITEM_X - 6, ITEM_Y0 + 24 + ITEM_STEP * k))
-            for k in range(items)]
-
-
-def marker_at(pic, items=MAIN_ITEMS):
-    """The index of the item the marker points at, or None when no single one is marked."""
-    counts = marker_counts(pic, items)
-    marked = [k for k, c in enumerate(counts) if c >= 60]
-    others = [c for k, c in enumerate(counts) if k not in marked]
-    if len(marked) == 1 and all(c < 10 for c in others):
-        return marked[0]
-    return None
-
-
-def label_pixels(pic, index, x0=ITEM_X, x1=ITEM_X + 240):
-    """White text pixels on the row of item `index`."""
-    y = ITEM_Y0 + ITEM_STEP * index
-    return pic.count(white, (x0, y, x1, y + 26))
-
-
 def dots(pic, row):
     """Volume dots shown on option row 0 (sound) or 1 (music): filled white ellipses centred
     at x 350 + 20 i, y 105 / 140, counted from the left while they are there."""
@@ -126,27 +91,6 @@ def white_mask(pic, rect):
 def wait_marker(g, index, items=MAIN_ITEMS, timeout=8):
     pic = g.wait_for(lambda p: marker_at(p, items) == index, timeout)
     return pic
-
-
-def to_menu(g, timeout=30):
-    """Start the game, skip the intro with a key and wait for the main menu with "New game"
-    marked. Returns the menu picture."""
-    g.start()
-    g.find_window()
-    g.focus()
-    deadline = time.time() + timeout
-    last_key = 0
-    while time.time() < deadline:
-        assert g.running(), "the game ended before the menu"
-        assert not g.children("xmessage"), "start-up failed: %r" % g.children("xmessage")[0][1][-1]
-        pic = g.shot()
-        if marker_at(pic) == 0 and label_pixels(pic, 0) > 200:
-            return pic
-        if time.time() - last_key > 0.5:
-            press(g, "space")
-            last_key = time.time()
-        time.sleep(0.05)
-    raise AssertionError("the main menu did not appear")
 
 
 def select(g, index, items=MAIN_ITEMS):
@@ -226,6 +170,16 @@ def number(pic, point):
 def in_save_room(pic):
     """Play with the save-point signs showing their numbers (point 2's may be behind the hero)."""
     return in_play(pic) and all(len(number(pic, p)) > 40 for p in (1, 3))
+
+
+def load_game(g):
+    """Start the game and choose "Load game" in the menu; the picture of the save room it opens."""
+    to_menu(g)
+    select(g, 1)
+    press(g, "Return")
+    room = g.wait_for(in_save_room, 10)
+    assert room, "Load game did not open the save room"
+    return room
 
 
 def walk_onto_point_2(g):

@@ -8,7 +8,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Game, is_black  # noqa: E402
-from test_start import reach_menu  # noqa: E402
 
 
 def checkerboard_share(pic, rect=(0, 60, 640, 480)):
@@ -31,10 +30,7 @@ def root_window(g):
 
 def lost_focus_pauses_play(game_dir):
     with Game(game_dir, sound=False) as g:
-        g.start()
-        g.find_window()
-        g.focus()
-        assert reach_menu(g) is not None, "the menu did not show"
+        harness.to_menu(g)
         g.key("Return")
         time.sleep(3)  # title fade, then play
         before = g.shot()

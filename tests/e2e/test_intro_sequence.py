@@ -7,8 +7,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import is_black, scaled_like, to_8bit  # noqa: E402
-from screens_support import Game, label_pixels, marker_at, press, white  # noqa: E402
+from harness import is_black, menu_shown, scaled_like, to_8bit  # noqa: E402
+from screens_support import Game, press, white  # noqa: E402
 
 STUDIO = (215, 45, 340, 80)     # "Quorvel" at (220, 50)
 PRESENTS = (255, 95, 390, 130)  # "Presents" at (260, 100)
@@ -28,10 +28,6 @@ def title_on_black(pic):
     return pic.fraction(is_black) > 0.95 and pic.count(white, TITLE) > 250
 
 
-def menu(pic):
-    return marker_at(pic) == 0 and label_pixels(pic, 0) > 200
-
-
 def key_skips_the_intro(game_dir):
     colour = to_8bit(harness.palette(game_dir)[200])
     with Game(game_dir, sound=False) as g:
@@ -44,7 +40,7 @@ def key_skips_the_intro(game_dir):
         while time.time() - t0 < 4:
             pic = g.shot()
             assert not title_on_black(pic), "\"KIPO\" appeared: the key did not skip the intro"
-            if menu(pic):
+            if menu_shown(pic):
                 break
         else:
             raise AssertionError("the menu did not follow the skipped intro")
@@ -58,7 +54,7 @@ def intro_runs_by_itself(game_dir):
         t0 = time.time()
         assert g.wait_for(intro_frame(colour), 15, interval=0.02), "no studio name and \"Presents\" on black"
         assert g.wait_for(title_on_black, 10), "\"KIPO\" never appeared"
-        assert g.wait_for(menu, 15), "the menu did not follow the intro"
+        assert g.wait_for(menu_shown, 15), "the menu did not follow the intro"
         # The walks, 2.2 s and 1.5 s at 200 pixels a second, and 2.4 s of waits.
         assert time.time() - t0 > 4.5, "the intro was over in %.1f s" % (time.time() - t0)
 

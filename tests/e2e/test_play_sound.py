@@ -7,7 +7,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Game, wav_samples  # noqa: E402
-from test_start import reach_menu  # noqa: E402
 
 
 def position(g):
@@ -24,10 +23,7 @@ def peak(g, start, end):
 
 def silent_menu_then_tune_in_play(game_dir):
     with Game(game_dir) as g:
-        g.start()
-        g.find_window()
-        g.focus()
-        assert reach_menu(g) is not None, "the menu did not show"
+        harness.to_menu(g)
         time.sleep(0.5)
         menu_from, per_second = position(g)
         assert per_second > 0, "nothing recorded: the game opened no sound device"

@@ -9,8 +9,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from screens_support import (SAVE_LEVELS, Game, enter_name, game_files, hearts, highscores, in_play,  # noqa: E402
-                             in_save_room, number, pack, press, select, to_menu, wait_marker,
-                             walk_onto_point_2, walk_until_game_over)
+                             in_save_room, load_game, number, pack, press, wait_marker, walk_onto_point_2,
+                             walk_until_game_over)
 
 
 def resumed_record_is_played_on(game_dir):
@@ -18,11 +18,7 @@ def resumed_record_is_played_on(game_dir):
     raw = bytes(16) + struct.pack("<hhiii", 1, 2, 1, 555, 1) + bytes(144 - 32)
     kw = game_files(game_dir, SAVE_LEVELS, {"save.dat": pack(raw)})
     with Game(game_dir, sound=False, **kw) as g:
-        to_menu(g)
-        select(g, 1)
-        press(g, "Return")  # Load game
-        room = g.wait_for(in_save_room, 10)
-        assert room, "Load game did not open the save room"
+        room = load_game(g)
         full = hearts(room)
         walk_onto_point_2(g)
         press(g, "l")
@@ -41,11 +37,7 @@ def resumed_record_is_played_on(game_dir):
 def empty_point_is_not_resumed(game_dir):
     # Without save.dat every point shows 00; a record never written holds no game to resume.
     with Game(game_dir, sound=False, **game_files(game_dir, SAVE_LEVELS)) as g:
-        to_menu(g)
-        select(g, 1)
-        press(g, "Return")  # Load game
-        room = g.wait_for(in_save_room, 10)
-        assert room, "Load game did not open the save room"
+        room = load_game(g)
         assert number(room, 1) == number(room, 2) == number(room, 3), "the points do not all show 00"
         walk_onto_point_2(g)
         press(g, "l")

@@ -10,7 +10,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from screens_support import (SAVE_LEVELS, SAVE_SCORE, Game, game_files, hearts, in_play, in_save_room,  # noqa: E402
-                             number, press, read, saves, select, to_menu, wait_file, wait_play,
+                             load_game, number, press, read, saves, to_menu, wait_file, wait_play,
                              walk_onto_point_2, white_mask)
 
 def save_then_resume(game_dir):
@@ -44,11 +44,7 @@ def save_then_resume(game_dir):
 
     with Game(game_dir, sound=False, files={"data/levels.dat": levels, "save.dat": save_dat},
               remove_data=["levels.dat"]) as g:
-        to_menu(g)
-        select(g, 1)
-        press(g, "Return")  # Load game
-        room = g.wait_for(in_save_room, 10)
-        assert room, "Load game did not open the save room"
+        room = load_game(g)
         assert number(room, 1) == number(room, 3) and number(room, 2) != number(room, 1), \
             "point 2 does not show the saved level beside two empty points"
         assert white_mask(room, SAVE_SCORE) != score_shown, "the save room from the menu shows the saved score already"

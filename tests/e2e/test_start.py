@@ -8,40 +8,18 @@ import harness  # noqa: E402
 from harness import Game, is_black, scaled_like, to_8bit  # noqa: E402
 
 TITLE_BAND = (20, 132, 620, 190)  # the title's row: top at y 140, centred on x 320
-MENU_ROWS = (90, 195, 300)        # "New game", "Options", "Exit" at x 250
-
-
-def bright(p):
-    return min(p) > 170
-
-
-def menu_shown(pic):
-    return all(pic.count(bright, (250, y, 420, y + 24)) >= 20 for y in MENU_ROWS)
-
-
-def reach_menu(g, timeout=60):
-    """Skip the intro with a key and wait until the main menu shows; the menu's picture."""
-    deadline = time.time() + timeout
-    while time.time() < deadline and g.running():
-        pic = g.shot()
-        if menu_shown(pic):
-            return pic
-        g.key("space")
-    return None
 
 
 def first_level_title_then_level(game_dir):
     title = to_8bit(harness.palette(game_dir)[170])
     title_like = lambda p: not is_black(p) and scaled_like(p, title)  # noqa: E731
     with Game(game_dir) as g:
-        g.start()
-        g.find_window()
-        g.focus()
         # Skip the intro with a key, choose "New game" in the menu, and catch the title
         # while the palette fades in.
+        harness.to_menu(g, 60)
         seen_title = None
         deadline = time.time() + 60
-        pressed_enter = 0.0  # when Enter was last pressed in the menu
+        pressed_enter = 0  # when Enter was last pressed in the menu
         while time.time() < deadline and g.running():
             boxes = g.children("xmessage")
             assert not boxes, "start-up failed: %r" % boxes[0][1][-1]
@@ -49,14 +27,7 @@ def first_level_title_then_level(game_dir):
             if pic.count(title_like, TITLE_BAND) >= 60:
                 seen_title = pic
                 break
-            if menu_shown(pic):
-                # The menu reads held keys once a pass; on a busy machine a short press can fall
-                # between two passes, so hold it and press again if the menu is still there.
-                if time.time() - pressed_enter > 1.5:
-                    g.key("Return", hold=0.12)
-                    pressed_enter = time.time()
-            elif not pressed_enter:
-                g.key("space")
+            pressed_enter = harness.enter_from_menu(g, pic, pressed_enter)
         assert g.running(), "the game ended before play"
         assert seen_title is not None, "the level title never appeared"
         title_pixels = seen_title.count(title_like, TITLE_BAND)

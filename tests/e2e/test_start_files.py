@@ -6,7 +6,6 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Game  # noqa: E402
-from test_start import reach_menu  # noqa: E402
 
 
 def unreadable_highscores_end_the_start(game_dir):
@@ -23,7 +22,7 @@ def unreadable_saves_do_not_stop_the_start(game_dir):
     with Game(game_dir, sound=False) as g:
         os.mkdir(os.path.join(g.folder, "save.dat"))
         g.start()
-        assert reach_menu(g) is not None, "the menu did not show"
+        harness.to_menu(g)
         assert not g.children("xmessage"), "a message box opened"
 
 

@@ -1,6 +1,7 @@
-// Pieces the fixtures of every module share: an empty level on the headless platform, no key
-// down, the effects played since a moment, a test run in a folder of its own, the stage a
-// transfer entered, globals set for one scope, and datafiles of known pictures held in memory.
+// Pieces the fixtures of every module share: the clean slate around every test, an empty level
+// on the headless platform, no key down, the effects played since a moment, a test run in a
+// folder of its own, the stage a transfer entered, globals set for one scope, and datafiles of
+// known pictures held in memory.
 #pragma once
 #include <allegro.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +19,25 @@
 #include "core/state.h"
 #include "core/sys.h"
 #include "sound/sound.h"
+
+// Every global the game's code changes, back to its value at program start (what a test that
+// runs first in its process finds); the key table and buffer, the test hooks and the focus
+// flag cleared, the game's random generator back to its unseeded sequence, the working folder the one the tests
+// started in. common_fixture.cpp runs it before and after every test, so a fixture sets up only
+// what its test needs and no test sees what another left.
+void reset_globals();
+
+// A new empty folder under the temporary folder (TMPDIR or /tmp) named prefix + six letters.
+inline std::filesystem::path new_temp_folder(const char* prefix) {
+    std::error_code ec;
+    std::string name = (std::filesystem::temp_directory_path(ec) / prefix).string() + "XXXXXX";
+    if (!mkdtemp(name.data())) std::abort();  // never let a test write into the game folder
+    return name;
+}
+
+// A folder of the running test's own, made on first use and removed with everything in it when
+// the test ends.
+const std::filesystem::path& test_folder();
 
 // The headless platform (it starts the library once, in 8-bit colour) and a cols x rows level
 // with nothing in it: no tiles, no enemies or bursts counted, the view at the origin.
@@ -52,9 +73,14 @@ inline void reset_hero() {
     player1.room = room_kind::normal;
 }
 
+// No key held (the key buffer as it is).
+inline void release_keys() {
+    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
+}
+
 // No key held and none waiting in the buffer.
 inline void clear_keys() {
-    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
+    release_keys();
     sys_clear_keybuf();
 }
 
@@ -76,10 +102,7 @@ struct sound_log {
 // the folder goes whole afterwards, whatever a test left in it.
 struct temp_folder {
     std::filesystem::path old, path;
-    temp_folder() : old(std::filesystem::current_path()) {
-        char tmpl[] = "/tmp/kipo_test_XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();  // never let a test write into the game folder
-        path = tmpl;
+    temp_folder() : old(std::filesystem::current_path()), path(new_temp_folder("kipo_test_")) {
         std::filesystem::current_path(path);
     }
     temp_folder(const temp_folder&) = delete;

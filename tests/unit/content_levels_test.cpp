@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content_replay.h"
+#include "replay.h"
 #include "core/state.h"
 
 namespace {

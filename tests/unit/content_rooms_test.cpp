@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "content_replay.h"
+#include "replay.h"
 #include "game/stages.h"
 #include "game/loop.h"
 #include "core/state.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common_fixture.h"
 #include "game/startup.h"
 #include "core/state.h"
 #include "game/snapshot.h"
@@ -47,16 +48,8 @@ inline void poke32(std::vector<unsigned char>& b, size_t at, int32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = static_cast<unsigned char>(uint32_t(v) >> (8 * i));
 }
 
-// A folder of its own under /tmp for the packed files of one test program.
-inline std::string level_temp_dir() {
-    static std::string dir;
-    if (dir.empty()) {
-        char name[] = "/tmp/kipo_level_XXXXXX";
-        const char* made = mkdtemp(name);
-        dir = made ? made : "/tmp";
-    }
-    return dir;
-}
+// The folder of the running test, for its packed files (removed when the test ends).
+inline std::string level_temp_dir() { return test_folder().string(); }
 
 inline std::string write_temp_level(const std::vector<unsigned char>& bytes, const std::string& name = "t.lev") {
     std::string path = level_temp_dir() + "/" + name;
@@ -90,8 +83,7 @@ inline void playing(int object, int level_number) {
     ASSERT_EQ(init_headless(), 0) << sys_last_message;
     sys_input_hook = nullptr;
     sys_draw_frames = false;
-    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
-    sys_clear_keybuf();
+    clear_keys();
     ASSERT_EQ(load_map_from_file(object), 0);
     clear_var();
     init_player();

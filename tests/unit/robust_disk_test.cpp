@@ -22,12 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "common_fixture.h"
 #include "game/stages.h"
 #include "game/loop.h"
 #include "game/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/level.h"
+#include "level_fixture.h"
 #include "persist/atomic_file.h"
 #include "screens/scores.h"
 #include "persist/savegame.h"
@@ -68,19 +70,13 @@ std::vector<unsigned char> raw_bytes(const char* name) {
     return out;
 }
 
-void release_all_keys() {
-    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
-}
-
 // The game's folder for one case: its three files written by the game, then the fault.
 class disk_case {
 public:
     explicit disk_case(fault f) : kind(f) {
         char here[4096];
         if (getcwd(here, sizeof here)) old_dir = here;
-        char tmpl[] = "/tmp/kipo_disk_XXXXXX";
-        if (!mkdtemp(tmpl)) return;
-        root = tmpl;
+        root = new_temp_folder("kipo_disk_").string();
         dir = root + "/game";
         mkdir(dir.c_str(), 0755);
         if (kind != fault::dev_full) {
@@ -155,6 +151,20 @@ private:
 
 constexpr fault all_faults[] = {fault::full, fault::read_only, fault::dev_full};
 
+// Runs `test` in a disk_case of every fault that can be arranged on this machine.
+template <class F>
+void for_each_fault(F test) {
+    for (fault f : all_faults) {
+        SCOPED_TRACE(fault_name(f));
+        disk_case disk(f);
+        if (!disk.usable()) {
+            std::printf("robust_disk: %s cannot be arranged here; case skipped\n", fault_name(f));
+            continue;
+        }
+        test(disk);
+    }
+}
+
 // ---- Saving in the save room ----------------------------------------------------------------
 
 struct room_run {
@@ -195,24 +205,12 @@ void room_input() {
 
 TEST(robust_disk, a_save_in_the_save_room_fails_with_its_message_and_play_goes_on) {
     ASSERT_EQ(init_headless(), 0) << sys_last_message;
-    for (fault f : all_faults) {
-        SCOPED_TRACE(fault_name(f));
-        disk_case disk(f);
-        if (!disk.usable()) {
-            std::printf("robust_disk: %s cannot be arranged here; case skipped\n", fault_name(f));
-            continue;
-        }
-        ASSERT_EQ(load_map_from_file(levelobj::save_room), 0);
-        clear_var();
-        init_player();
+    for_each_fault([](const disk_case& disk) {
+        playing(levelobj::save_room, 6);
         player1.room = room_kind::save_room;
-        player1.bonus = 0;
         player1.save_tokens = 3;
         player1.lives = 2;
         player1.score = 777;
-        numberoflevels = 6;
-        release_all_keys();
-        sys_clear_keybuf();
         room = room_run{};
         sys_input_hook = room_input;
         transfer_hook = [](stage next) {
@@ -222,7 +220,7 @@ TEST(robust_disk, a_save_in_the_save_room_fails_with_its_message_and_play_goes_o
         run_stages(stage::play);
         sys_input_hook = nullptr;
         transfer_hook = nullptr;
-        release_all_keys();
+        release_keys();
 
         EXPECT_STREQ(room.message, "Could not save game");
         EXPECT_FALSE(room.transfer_seen) << "play went on in the save room after the failed save";
@@ -233,7 +231,7 @@ TEST(robust_disk, a_save_in_the_save_room_fails_with_its_message_and_play_goes_o
         EXPECT_EQ(save_slot[2].level, 6);
         EXPECT_EQ(save_slot[2].score, 777);
         disk.expect_files_intact();
-    }
+    });
 }
 
 // ---- A new high score after the last life ---------------------------------------------------
@@ -258,23 +256,10 @@ void over_input() {
 
 TEST(robust_disk, a_high_score_that_cannot_be_written_is_reported_and_the_menu_follows) {
     ASSERT_EQ(init_headless(), 0) << sys_last_message;
-    for (fault f : all_faults) {
-        SCOPED_TRACE(fault_name(f));
-        disk_case disk(f);
-        if (!disk.usable()) {
-            std::printf("robust_disk: %s cannot be arranged here; case skipped\n", fault_name(f));
-            continue;
-        }
-        ASSERT_EQ(load_map_from_file(levelobj::first_main), 0);
-        clear_var();
-        init_player();
-        player1.room = room_kind::normal;
-        player1.bonus = 0;
+    for_each_fault([](const disk_case& disk) {
+        playing(levelobj::first_main, 3);
         player1.lives = 1;
         player1.score = 123456;
-        numberoflevels = 3;
-        release_all_keys();
-        sys_clear_keybuf();
         sys_last_message[0] = 0;
         over = over_run{};
         sys_input_hook = over_input;
@@ -286,8 +271,7 @@ TEST(robust_disk, a_high_score_that_cannot_be_written_is_reported_and_the_menu_f
         run_stages(stage::play);
         sys_input_hook = nullptr;
         transfer_hook = nullptr;
-        release_all_keys();
-        sys_clear_keybuf();
+        clear_keys();
 
         EXPECT_TRUE(over.to_menu) << "the game went on to the menu";
         EXPECT_STREQ(over.message, "Could not save highscore file");
@@ -296,20 +280,14 @@ TEST(robust_disk, a_high_score_that_cannot_be_written_is_reported_and_the_menu_f
         EXPECT_EQ(highscore[0].level, 3);
         EXPECT_EQ(highscore[1].points, 700);
         disk.expect_files_intact();
-    }
+    });
 }
 
 // ---- The settings at the menu's Exit --------------------------------------------------------
 
 TEST(robust_disk, settings_that_cannot_be_written_are_lost_silently_and_the_program_ends_normally) {
     ASSERT_EQ(init_headless(), 0) << sys_last_message;
-    for (fault f : all_faults) {
-        SCOPED_TRACE(fault_name(f));
-        disk_case disk(f);
-        if (!disk.usable()) {
-            std::printf("robust_disk: %s cannot be arranged here; case skipped\n", fault_name(f));
-            continue;
-        }
+    for_each_fault([](const disk_case& disk) {
         soundvolume = 255;
         musicvolume = 51;
         fullscreen = 0;
@@ -325,5 +303,5 @@ TEST(robust_disk, settings_that_cannot_be_written_are_lost_silently_and_the_prog
             },
             ::testing::ExitedWithCode(0), "");
         disk.expect_files_intact();
-    }
+    });
 }

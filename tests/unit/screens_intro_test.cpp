@@ -21,7 +21,6 @@ constexpr long second_walk_step = first_walk_ticks + (500 + 1600) / 5;
 
 struct intro_case : scene_data {
     intro_case() { clear_keys(); }
-    ~intro_case() { clear_keys(); }
 };
 
 }  // namespace
@@ -99,6 +98,7 @@ TEST(screens_intro, in_the_second_walk_only_escape_ends_it) {
 #include "screens/scores.h"
 #include "core/rng.h"
 #include "screens/credits.h"
+#include "world/particles.h"
 
 namespace {
 
@@ -106,21 +106,21 @@ namespace {
 constexpr long typing_steps = ((78 + 40 + 3) * 150 + 1000 + 500 + 2000) / 5;
 
 struct ending_case : intro_case {
-    HIGHSCORE_ENTRY saved[7];
     ending_case() {
-        std::memcpy(saved, highscore, sizeof saved);
         for (HIGHSCORE_ENTRY& e : highscore) e.points = 1000;  // a score of 0 does not enter
         player1.score = 0;
         seed_game_rand(1);  // the same fireworks in every order of the tests
     }
-    ~ending_case() { std::memcpy(highscore, saved, sizeof saved); }
 };
 
 }  // namespace
 
 TEST(screens_ending, types_the_message_fireworks_until_a_key_then_credits_and_the_menu) {
     ending_case c;
-    numberofparticles = 8;  // bursts left from the last level count toward the ten
+    // Eight bursts left from the last level, just started across the middle of the screen,
+    // count toward the ten.
+    for (int i = 1; i <= 8; ++i) create_particle(particle[i], 70 * i, 240);
+    numberofparticles = 8;
     int most_bursts = 0, typed_second_line = -1, end_text = -1, hero = -1, sparks = -1;
     long credits_from = -1;
     input_script script([&](long step) {
@@ -130,7 +130,8 @@ TEST(screens_ending, types_the_message_fireworks_until_a_key_then_credits_and_th
         if (step == typing_steps + 100) {
             BITMAP* s = sys_screen();
             end_text = count_colour(s, 245, 240, 15 * 8, 8, white);
-            hero = count_colour(s, 320, 410, 32, 40, hero_colour);
+            // Sparks fly over the hero: every pixel of its box is the hero or a spark.
+            hero = count_colour(s, 320, 410, 32, 40, hero_colour) + count_colour(s, 320, 410, 32, 40, white);
             sparks = count_colour(s, 0, 0, 640, 480, white) - end_text -
                      count_colour(s, 0, 30, 640, 23, white);
             sys_simulate_keypress(KEY_SPACE << 8 | ' ');

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content_replay.h"
+#include "replay.h"
 #include "core/rng.h"
 #include "core/state.h"
 #include "core/sys.h"

@@ -59,34 +59,12 @@ void statm(long& size, long& resident) {
     }
 }
 
-// The game's files (hisc.dat, save.dat) go to a folder of the test's own, not the game folder.
-struct private_folder {
-    std::string old_dir, dir;
-    private_folder() {
-        char here[4096];
-        if (getcwd(here, sizeof here)) old_dir = here;
-        char tmpl[] = "/tmp/kipo_soak_XXXXXX";
-        if (mkdtemp(tmpl)) dir = tmpl;
-        if (!dir.empty() && chdir(dir.c_str()) != 0) dir.clear();
-    }
-    ~private_folder() {
-        if (!old_dir.empty() && chdir(old_dir.c_str()) != 0) std::perror("chdir");
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-};
-
-void release_all_keys() {
-    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
-}
-
 // The start of a run, as after the program's start-up: the menu over its backdrop.
 void fresh_run() {
     sys_input_hook = nullptr;
     transfer_hook = nullptr;
     sys_draw_frames = false;
-    release_all_keys();
-    sys_clear_keybuf();
+    clear_keys();
     set_default_highscore();
     std::memset(save_slot, 0, sizeof save_slot);
     player1.bonus = 0;
@@ -206,7 +184,7 @@ void soak_input() {
 }
 
 int soak_transfer(stage next) {
-    release_all_keys();
+    release_keys();
     if (soak.current == stage::play && soak.in_save_room && player1.room == room_kind::normal && next == stage::play)
         ++soak.resumes;
     if (soak.current == stage::play && next == stage::play && player1.lives < soak.lives_at_entry)
@@ -242,8 +220,7 @@ int soak_transfer(stage next) {
 
 TEST(soak, an_hour_of_play_keeps_memory_and_loop_depth_constant) {
     ASSERT_EQ(init_headless(), 0) << sys_last_message;
-    private_folder folder;
-    ASSERT_FALSE(folder.dir.empty());
+    temp_folder folder;  // the game's files (hisc.dat, save.dat) go here, not to the game folder
     fresh_run();
     soak = soak_state{};
     sys_input_hook = soak_input;
@@ -251,8 +228,7 @@ TEST(soak, an_hour_of_play_keeps_memory_and_loop_depth_constant) {
     run_stages(stage::menu);
     sys_input_hook = nullptr;
     transfer_hook = nullptr;
-    release_all_keys();
-    sys_clear_keybuf();
+    clear_keys();
 
     const memory_use& a = soak.first_half;
     const memory_use& b = soak.second_half;
@@ -351,7 +327,7 @@ void pause_input() {
 
 TEST(soak, a_ten_minute_pause_keeps_the_level_clock_and_brings_no_burst) {
     ASSERT_EQ(init_headless(), 0) << sys_last_message;
-    private_folder folder;
+    temp_folder folder;
     fresh_run();
     spine_level(layer_size, 30);  // a flat floor the whole width
     player1.bonus = 1;
@@ -364,8 +340,7 @@ TEST(soak, a_ten_minute_pause_keeps_the_level_clock_and_brings_no_burst) {
     run_stages(stage::play);
     sys_input_hook = nullptr;
     transfer_hook = nullptr;
-    release_all_keys();
-    sys_clear_keybuf();
+    clear_keys();
 
     ASSERT_EQ(ps.phase, 3);
     EXPECT_GE(sys_virtual_ms() - start, pause_steps * 5) << "the pause lasted ten minutes";

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "content_replay.h"
+#include "replay.h"
 
 struct search_options {
     bool bonus = false;

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "content_replay.h"
+#include "replay.h"
 #include "core/state.h"
 #include "level/level.h"
 #include "search.h"

@@ -1,5 +1,5 @@
 // Solution scripts run through the real tick, as the game's loop would run them.
-#include "content_replay.h"
+#include "replay.h"
 
 #include <allegro.h>
 
