@@ -8,7 +8,7 @@ mkdir -p "$out"
 tiles=$(ls "$in"/tiles/t*.bmp)
 montage $tiles -background none -transparent black -tile 20x -geometry 32x32+0+0 "$out/tiles_raw.png"
 size=$(identify -format '%wx%h' "$out/tiles_raw.png")
-for d in 09 10 11; do
+for d in 09 10 11 12 13 14 15 16 17; do
   convert "$in/def/d$d.bmp" -gravity northwest -crop "$size+0+0" +repage -background '#202030' -extent "$size" "$out/bg$d.png"
   composite -gravity northwest "$out/tiles_raw.png" "$out/bg$d.png" "$out/tiles_on_$d.png"
   convert "$out/tiles_on_$d.png" -scale 200% "$out/tiles_on_${d}_x2.png"
