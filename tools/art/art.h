@@ -11,6 +11,7 @@ BITMAP* draw_tile(int id);
 BITMAP* draw_solid(int id);     // 1..99
 BITMAP* draw_scenery(int id);   // 100..186
 BITMAP* draw_scenery_back(int id);  // the back walls, water, sky and open blocks among them, else null
+BITMAP* draw_world_scenery(int id);  // the firs and the lava among them, else null
 BITMAP* draw_platform(int id);  // 187..204 (ledges and hazards)
 BITMAP* draw_item(int id);      // 205..223 (items and the exit)
 

@@ -61,7 +61,7 @@ void flakes(BITMAP* b, int count, int seed, int col, int from_y) {
 
 BITMAP* snow_peaks() {
     BITMAP* b = canvas(W, H);
-    const std::vector<stop> air = {{0, blue, 3.f}, {60, blue, 5.f}, {120, sky, 4.f}, {300, sky, 11.f}};
+    const std::vector<stop> air = {{0, blue, 3.f}, {60, blue, 4.5f}, {140, sky, 3.f}, {300, sky, 8.5f}};
     const range far{300.f, {40, 180, 330, 470, 590}, {150, 110, 190, 130, 165}, {1.3f, 1.6f, 1.1f, 1.5f, 1.2f}, 21};
     const range mid{350.f, {110, 260, 400, 540}, {120, 95, 140, 100}, {1.0f, 1.2f, 0.9f, 1.1f}, 22};
     for (int x = 0; x < W; x++) {
@@ -73,18 +73,18 @@ BITMAP* snow_peaks() {
             int col;
             if (fy >= near) {
                 float t = (fy - near) / 70.f;
-                col = dith(ice, 12.f - t * 3.f + (fractal(float(x), fy, 16, 2, 23) - 0.5f) * 1.2f, x, y);
+                col = dith(ice, 9.f - t * 3.f + (fractal(float(x), fy, 16, 2, 23) - 0.5f) * 1.2f, x, y);
             } else if (fy >= hm) {
                 // the middle range: snow above a wavy line, grey rock below, the sunny side lighter
                 bool lit = dmid > 0.f;
                 float snowline = 300.f + 18.f * wave(x, 7, 0.4f) + fractal(float(x), fy, 8, 2, 24) * 14.f;
-                if (fy < snowline) col = dith(ice, lit ? 12.f : 9.f, x, y);
-                else col = dith(stone, (lit ? 8.f : 6.f) - (fy - snowline) / 60.f, x, y);
+                if (fy < snowline) col = dith(ice, lit ? 10.f : 7.f, x, y);
+                else col = dith(stone, (lit ? 6.5f : 4.5f) - (fy - snowline) / 60.f, x, y);
             } else if (fy >= hf) {
                 bool lit = dfar > 0.f;
                 float snowline = 250.f + 14.f * wave(x, 5, 1.4f) + fractal(float(x), fy, 8, 2, 25) * 12.f;
-                if (fy < snowline) col = dith(ice, lit ? 13.f : 10.5f, x, y);
-                else col = dith(ice, (lit ? 8.f : 6.5f), x, y);
+                if (fy < snowline) col = mix(ice, lit ? 10.f : 8.f, sky, lit ? 8.f : 5.f, 0.5f, x, y);
+                else col = mix(ice, lit ? 6.f : 4.5f, sky, 3.f, 0.5f, x, y);
             } else {
                 col = gradient(air, fy, 0.f, x, y);
             }
@@ -102,11 +102,11 @@ BITMAP* snow_peaks() {
             for (int dx = -int(half); dx <= int(half); dx++) {
                 int x = (int(cx) + dx + W) % W;
                 bool snowy = std::sin(u * 12.f) > 0.55f && dx < 0;
-                put(b, x, y, snowy ? c(ice, 12) : c(green, dx < 0 ? 2 : 1));
+                put(b, x, y, snowy ? c(ice, 10) : c(green, dx < 0 ? 2 : 1));
             }
         }
     }
-    flakes(b, 260, 27, c(ice, 14), 48);
+    flakes(b, 260, 27, c(ice, 12), 48);
     return b;
 }
 
@@ -118,7 +118,7 @@ BITMAP* autumn_forest() {
     // three rows of round crowns, far to near: each crown orange, red or gold, lit from the
     // top left, with a dark trunk under the nearer ones
     struct layer { int n; float ground, r, lift; int seed; bool trunks; };
-    const layer layers[3] = {{18, 300.f, 22.f, -1.f, 31, false}, {13, 350.f, 30.f, 0.f, 32, true}, {9, 410.f, 40.f, 1.f, 33, true}};
+    const layer layers[3] = {{18, 300.f, 22.f, -1.f, 31, false}, {13, 350.f, 30.f, 0.f, 32, true}, {9, 410.f, 40.f, 0.5f, 33, true}};
     const int ramps[3] = {orange, red, gold};
     for (const layer& l : layers) {
         // the floor of this layer: mist at the back, leaf litter at the front
@@ -141,15 +141,16 @@ BITMAP* autumn_forest() {
                     float nx = float(dx) / (r * 1.25f), ny = (float(y) - cy) / r;
                     float n = fractal(float(x), float(y), 8, 2, l.seed + 7);
                     if (nx * nx + ny * ny > 0.75f + 0.5f * n) continue;
-                    float lv = 6.5f + l.lift - (nx + ny) * 2.2f + (n - 0.5f) * 2.f;
-                    put(b, x, y, dith(rp, lv, x, y));
+                    float lv = 3.8f + l.lift - (nx + ny) * 1.8f + (n - 0.5f) * 2.f;
+                    // the rows fade into the haze of the evening light, the far ones most
+                    put(b, x, y, mix(rp, lv, haze, 5.f + l.lift, 0.35f - l.lift * 0.3f, x, y));
                 }
         }
     }
     // a few leaves in the air
     for (int k = 0; k < 90; k++) {
         int x = int(hash(k, 1, 34) * W), y = 60 + int(hash(k, 2, 34) * 400.f);
-        int col = c(ramps[k % 3], 9);
+        int col = c(ramps[k % 3], 8);
         put(b, x, y, col);
         put(b, (x + 1) % W, y + 1, c(ramps[k % 3], 6));
     }
@@ -256,16 +257,7 @@ BITMAP* lava_cave() {
             for (int y = topy; y < 440; y++) put(b, x, y, y == topy ? c(red, 7) : dith(cave, 1.f, x, y));
         }
     }
-    // two falls of lava from the rock above and embers rising
-    const float fx[2] = {200.f, 510.f};
-    for (float f0 : fx)
-        for (int y = 60; y < 412; y++)
-            for (int dx = -5; dx <= 5; dx++) {
-                int x = (int(f0) + dx + W) % W;
-                if (get(b, x, y) && y < 80 && ramp_of(get(b, x, y)) == cave && level_of(get(b, x, y)) < 3) continue;
-                float lv = 10.f - float(std::abs(dx)) * 0.8f + std::sin(float(y) * 0.3f + float(dx)) * 1.f;
-                put(b, x, y, dith(orange, lv, x, y));
-            }
+    // embers rising from the lake
     for (int k = 0; k < 120; k++) {
         int x = int(hash(k, 1, 53) * W), y = 60 + int(hash(k, 2, 53) * 340.f);
         put(b, x, y, c(k % 2 ? gold : orange, 12));
@@ -290,7 +282,9 @@ BITMAP* starry_sky() {
                 float milky = std::exp(-dist * dist / 3600.f) * (0.5f + n);
                 float lv = 1.f + fy / 400.f * 2.f + milky * 4.f;
                 col = dith(night, lv, x, y);
-                if (fy > 60.f && milky > 0.55f && n > 0.6f) col = dith(purple, 3.f + (n - 0.6f) * 8.f, x, y);
+                // soft purple clouds in the band, dithered into the night blue
+                float neb = (milky - 0.45f) * (n - 0.45f) * 6.f;
+                if (fy > 60.f && neb > 0.f) col = mix(night, lv, purple, 2.f + milky * 2.f, std::fmin(neb, 0.7f), x, y);
             }
             put(b, x, y, col);
         }
@@ -325,7 +319,7 @@ BITMAP* starry_sky() {
 
 BITMAP* cloud_sky() {
     BITMAP* b = canvas(W, H);
-    const std::vector<stop> air = {{0, blue, 4.f}, {60, blue, 7.f}, {140, sky, 7.f}, {360, sky, 13.f}};
+    const std::vector<stop> air = {{0, blue, 4.f}, {60, blue, 6.5f}, {140, sky, 5.f}, {360, sky, 9.f}};
     for (int x = 0; x < W; x++)
         for (int y = 0; y < H; y++) {
             float fy = float(y);
@@ -340,7 +334,8 @@ BITMAP* cloud_sky() {
                 float shape_ = n - d.thr - (d.y1 < 480.f ? std::fabs(fy - mid) / half * 0.25f : (d.y0 + 40.f - fy) / 200.f);
                 if (shape_ > 0.f) {
                     float lit = fractal(float(x) - 6.f, fy * 1.6f - 6.f, d.cell, 4, d.seed) - n;  // brighter where the puff faces up-left
-                    col = dith(sky, 12.5f + std::fmin(shape_ * 10.f, 2.f) + lit * 18.f - (fy - d.y0) / 120.f, x, y);
+                    // a little below the cloud tiles' white, so that solid cloud reads in front
+                    col = dith(sky, 10.f + std::fmin(shape_ * 10.f, 1.5f) + lit * 16.f - (fy - d.y0) / 120.f, x, y);
                 }
             }
             put(b, x, y, col);

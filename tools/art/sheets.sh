@@ -21,5 +21,7 @@ convert "$in/def/d04.bmp" -scale 200% "$out/font_x2.png"
 mkart=$(dirname "$in")/mkart
 if [ -x "$mkart" ]; then
   "$mkart" "$out/pictures" --preview
-  for s in 0 1 2; do convert "$out/pictures/scene$s.bmp" "$out/scene$s.png"; done
+  for s in 0 1 2 3 4 5 6 7 8; do convert "$out/pictures/scene$s.bmp" "$out/scene$s.png"; done
+  # every world at a glance: the nine scenes at half size, three to a row
+  montage "$out"/scene[0-8].png -tile 3x -geometry 320x240+2+2 -background '#101018' "$out/worlds.png"
 fi
