@@ -92,3 +92,14 @@ TEST(screens_credits, a_second_roll_shows_the_same_as_the_first) {
     EXPECT_EQ(differing(pictures[0], pictures[1], 0, 480), 0);
     for (BITMAP* b : pictures) destroy_bitmap(b);
 }
+
+// Every row fits the 640-pixel screen in the game's font, with a margin of 10 at the right.
+TEST(screens_credits, every_row_fits_the_screen) {
+    scene_data d;
+    FONT* f = game_font(def);
+    ASSERT_NE(f, nullptr);
+    for (const CREDIT_LINE& row : credits) {
+        EXPECT_GE(row.x, 0) << row.text;
+        EXPECT_LE(row.x + text_length(f, row.text), 630) << row.text;
+    }
+}
