@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "contrast.h"
 #include "core/sys.h"
 
 namespace {
@@ -32,16 +32,7 @@ RGB* game_palette(const datafile& def) { return static_cast<RGB*>(def.d[6].dat);
 
 int luma(const RGB& c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 25; }  // 0..250 from 6-bit
 
-// Relative luminance of a 6-bit palette entry (sRGB), and the contrast ratio of two of them.
-double channel(int v6) {
-    const double v = (v6 * 255.0 / 63.0) / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-double luminance(const RGB& c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); }
-double contrast(const RGB& a, const RGB& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using contrast_measure::contrast;
 
 }  // namespace
 

@@ -289,8 +289,8 @@ BITMAP* starry_sky() {
             put(b, x, y, col);
         }
     }
-    // a ringed planet
-    const float px = 150.f, py = 140.f, pr = 22.f;
+    // a ringed planet, at the left where no text of the menu or the high-score table stands
+    const float px = 58.f, py = 190.f, pr = 20.f;
     sphere(b, px, py, pr, pr, purple, 6.f, 4.f, false);
     for (int x = int(px - pr * 1.9f); x <= int(px + pr * 1.9f); x++)
         for (int y = int(py - 10.f); y <= int(py + 10.f); y++) {
@@ -304,7 +304,8 @@ BITMAP* starry_sky() {
         int x = int(hash(k, 1, 63) * W), y = 46 + int(hash(k, 2, 63) * 360.f);
         if (ramp_of(get(b, x, y)) != night) continue;
         float br = hash(k, 3, 63);
-        put(b, x, y, br > 0.75f ? c(grey, 15) : c(night, 11 + int(br * 4.f)));
+        // the brightest ones a pale ice blue: no star is as white as the texts over the sky
+        put(b, x, y, br > 0.75f ? c(ice, 13) : c(night, 11 + int(br * 4.f)));
         if (br > 0.94f) {
             put(b, (x + 1) % W, y, c(night, 11));
             put(b, (x + W - 1) % W, y, c(night, 11));
