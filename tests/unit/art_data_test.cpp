@@ -171,6 +171,23 @@ TEST(art_data, every_backdrop_keeps_a_calm_dark_band_under_the_status_bar) {
     }
 }
 
+// The level title is printed in colour 170 with its top at y 140 over the first view: every
+// backdrop keeps rows 136 to 162 dark enough for 3:1 in nearly every pixel (a star or a glint
+// may stand there).
+TEST(art_data, every_backdrop_keeps_the_title_band_dark) {
+    datafile d("data/def.dat");
+    ASSERT_NE(d.d, nullptr);
+    ASSERT_EQ(d.count(), backdrop_end);
+    RGB* pal = game_palette(d);
+    for (int n = first_backdrop; n < backdrop_end; n++) {
+        auto* b = static_cast<BITMAP*>(d.d[n].dat);
+        int weak = 0, all = 0;
+        for (int y = 136; y <= 162; y++)
+            for (int x = 0; x < b->w; x++, all++) weak += contrast(pal[170], pal[b->line[y][x]]) < 3.0;
+        EXPECT_LE(weak, all / 50) << "backdrop " << n << ": " << weak << " of " << all << " pixels below 3:1";
+    }
+}
+
 // The gem counter of the status bar shows the gem the hero collects, pixel for pixel.
 TEST(art_data, the_gem_counter_shows_the_gem_item) {
     datafile d("data/def.dat");

@@ -53,13 +53,19 @@ BITMAP* hills() {
                 float t = (fy - far) / 100.f;
                 col = dith(haze, 11.f - t * 1.5f, x, y);
             } else {
-                // sky: dark at the top, where the status bar prints in white, light at the
-                // horizon, with soft drifting clouds
-                float lv = 2.5f + fy / 250.f * 9.5f;
-                float cl = fractal(float(x), fy * 2.2f, 64, 4, 3) - 0.5f - float(std::abs(y - 140)) / 300.f;
-                if (y < 70) cl -= float(70 - y) / 60.f;
-                if (cl > 0.f) lv += std::fmin(cl * 20.f, 3.5f);
-                col = dith(sky, lv, x, y);
+                // sky: a deep blue above, where the status bar (white) and the level title
+                // (gold, y 140 to 158) print, paling toward the horizon, with soft clouds
+                // between the two and low over the hills
+                float cl = fractal(float(x), fy * 2.2f, 64, 4, 3) - 0.5f;
+                if (fy < 172.f) {
+                    float lv = 4.5f + fy / 172.f * 3.f;
+                    if (fy > 56.f && fy < 124.f && cl > 0.f) lv += std::fmin(cl * 12.f, 1.5f);
+                    col = dith(blue, lv, x, y);
+                } else {
+                    float lv = 5.f + (fy - 172.f) / 80.f * 6.f;
+                    if (cl > 0.f) lv += std::fmin(cl * 20.f, 3.5f);
+                    col = fy < 188.f ? mix(blue, 7.5f, sky, lv, (fy - 172.f) / 16.f, x, y) : dith(sky, lv, x, y);
+                }
             }
             put(b, x, y, col);
         }
