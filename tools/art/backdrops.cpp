@@ -177,10 +177,7 @@ BITMAP* night_castle() {
         }
         put(b, x, y, br > 0.8f ? c(grey, 15) : c(night, 12 + int(br * 3.f)));
         if (br > 0.93f) {
-            put(b, (x + 1) % W, y, c(night, 11));
-            put(b, (x + W - 1) % W, y, c(night, 11));
-            put(b, x, y + 1, c(night, 11));
-            put(b, x, y - 1, c(night, 11));
+            star_glint(b, x, y, c(night, 11));
         }
     }
     return b;

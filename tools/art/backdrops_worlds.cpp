@@ -307,10 +307,7 @@ BITMAP* starry_sky() {
         // the brightest ones a pale ice blue: no star is as white as the texts over the sky
         put(b, x, y, br > 0.75f ? c(ice, 13) : c(night, 11 + int(br * 4.f)));
         if (br > 0.94f) {
-            put(b, (x + 1) % W, y, c(night, 11));
-            put(b, (x + W - 1) % W, y, c(night, 11));
-            put(b, x, y + 1, c(night, 11));
-            put(b, x, y - 1, c(night, 11));
+            star_glint(b, x, y, c(night, 11));
         }
     }
     // fainter stars in the band under the bar: dark enough for the white texts
