@@ -163,7 +163,13 @@ tex basalt_tex(int seed) {
     tex t = rock_tex(stone, 3.f, seed);
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++)
-            if (t.l[y][x] <= 0.5f) t.set(x, y, orange, 6.f + hash(x, y, seed) * 2.f);
+            if (t.l[y][x] <= 0.5f) {
+                // only some of the cracks glow, dull red with a hotter core, so the ground
+                // stays darker than what stands on it
+                const float heat = fbm(float(x), float(y), 8, 4, 2, seed + 1);
+                if (heat > 0.62f) t.set(x, y, orange, 6.f + (heat - 0.62f) * 8.f);
+                else if (heat > 0.5f) t.set(x, y, red, 4.f + (heat - 0.5f) * 10.f);
+            }
     return t;
 }
 
