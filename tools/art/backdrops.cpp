@@ -62,9 +62,11 @@ BITMAP* hills() {
                     if (fy > 56.f && fy < 124.f && cl > 0.f) lv += std::fmin(cl * 12.f, 1.5f);
                     col = dith(blue, lv, x, y);
                 } else {
-                    float lv = 5.f + (fy - 172.f) / 80.f * 6.f;
-                    if (cl > 0.f) lv += std::fmin(cl * 20.f, 3.5f);
-                    col = fy < 188.f ? mix(blue, 7.5f, sky, lv, (fy - 172.f) / 16.f, x, y) : dith(sky, lv, x, y);
+                    // from the deep blue into the pale sky over 70 rows, the clouds growing in
+                    float t = std::fmin((fy - 172.f) / 70.f, 1.f);
+                    float lv = 4.f + t * 7.f;
+                    if (cl > 0.f) lv += std::fmin(cl * 20.f, 3.5f) * t;
+                    col = mix(blue, 7.5f + t, sky, lv, t, x, y);
                 }
             }
             put(b, x, y, col);
