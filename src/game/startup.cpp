@@ -19,6 +19,7 @@ COLOR_MAP trans_storage;  // allocated once, like everything else the game keeps
 // What follows a successful load in both starts: the tune, the palette, the colour map.
 void take_data_objects() {
     myduh = static_cast<DUH*>(dat_object(sfx, sfxobj::music, dat_xm));
+    sys_gui_font = dat_font(def, defobj::font);
     RGB* pal = static_cast<RGB*>(dat_object(def, defobj::palette, DAT_PALETTE));
     sys_set_palette(pal);
     trans_table = &trans_storage;
@@ -94,6 +95,7 @@ void game_over() {
     if (dp) stop_music();  // the player streams from sfx, which goes next
     destroy_bitmap(swap_screen);
     swap_screen = nullptr;
+    sys_gui_font = nullptr;
     unload_data_files();
     myduh = nullptr;
     std::exit(0);
