@@ -263,18 +263,6 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
     int rows_done = 0;
     std::set<std::string> seen_keys;
 
-    // Lines end in \n, \r\n or a lone \r; a UTF-8 byte order mark at the start is not text.
-    std::vector<std::string> lines;
-    {
-        size_t b = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
-        while (b <= text.size()) {
-            size_t e = text.find_first_of("\r\n", b);
-            if (e == std::string::npos) e = text.size();
-            lines.push_back(text.substr(b, e - b));
-            b = e + (e + 1 < text.size() && text[e] == '\r' && text[e + 1] == '\n' ? 2 : 1);
-        }
-    }
-
     auto start_grid = [&](bool back, int column) {
         bool& have = back ? have_back : have_front;
         section = back ? in_back : in_front;
@@ -296,9 +284,21 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
         return false;
     };
 
-    for (size_t li = 0; li < lines.size() && !(p.failed && p.diags.size() > 40); ++li) {
-        p.line = int(li) + 1;
-        const std::string& raw = lines[li];
+    // Lines end in \n, \r\n or a lone \r; a UTF-8 byte order mark at the start is not text.
+    // They are taken one at a time: a file of nothing but line breaks costs no memory.
+    size_t next = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+    std::string raw;
+    bool cut_short = false;
+    while (next <= text.size()) {
+        if (p.failed && p.diags.size() > 40) {
+            cut_short = true;
+            break;
+        }
+        size_t end = text.find_first_of("\r\n", next);
+        if (end == std::string::npos) end = text.size();
+        raw.assign(text, next, end - next);
+        next = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+        ++p.line;
         p.raw = &raw;
 
         if (section == in_back || section == in_front) {
@@ -654,7 +654,7 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             if (!have_size) size_reported = true;
         }
     }
-    p.line = int(lines.size());
+    if (cut_short) return false;  // enough said; what the end would add is noise
     p.raw = nullptr;
     if ((section == in_back || section == in_front) && !blind)
         p.error(1, std::string("the ") + (section == in_back ? "back" : "front") + " layer has " +
