@@ -91,6 +91,12 @@ std::string replaced_all(std::string s, const std::string& from, const std::stri
     return s;
 }
 
+// A source and a message it must give (after "file:").
+struct source_case {
+    std::string text;
+    std::string message;
+};
+
 // A folder of its own for a test that looks at every file beside its output; gone afterwards.
 struct tool_folder {
     std::string path;
@@ -190,10 +196,7 @@ TEST(level_tool, errors_name_file_line_and_column) {
     sys_init_headless();
     const std::string base = good_source();
     const auto with = good_source_with;
-    struct {
-        std::string text;
-        std::string message;  // after "file:"
-    } cases[] = {
+    const source_case cases[] = {
         {with("....G....G.......E..", "....G....G...X...E.."), "26:14: error: 'X' is not in the legend"},
         {with("size: 20 15", "size: 301 15"), "2:7: error: width 301 outside 1..300"},
         {with("time: 100", "time: soon"), "6:7: error: time: 'soon' is not a whole number"},
@@ -243,10 +246,7 @@ TEST(level_tool, errors_name_file_line_and_column) {
 TEST(level_tool, warnings_point_at_gameplay_problems) {
     sys_init_headless();
     const auto with = good_source_with;
-    struct {
-        std::string text;
-        std::string message;
-    } cases[] = {
+    const source_case cases[] = {
         {with("....G....G.......E..", "....G....G.........."), "2:1: warning: no exit"},
         {with("gems: 2", "gems: 3"), "7:1: warning: the level holds 2 gems but needs 3"},
         {with("hero: 40 377", "hero: 40 100"), "3:1: warning: the hero starts in the air"},
@@ -273,10 +273,7 @@ TEST(level_tool, one_fault_gives_one_message_and_the_rest_is_still_checked) {
     const auto with = good_source_with;
     const std::string base = good_source();
     const std::string rows = base.substr(base.find("back:\n") + 6);
-    struct {
-        std::string text;
-        std::string message;
-    } cases[] = {
+    const source_case cases[] = {
         {with("size: 20 15", "sise: 20 15"), "2:1: error: unknown key 'sise' (did you mean size?)"},
         {with("size: 20 15", "size 20 15"), "2:1: error: a ':' belongs after size"},
         {with("size: 20 15", "size: 20 1S"), "2:10: error: size: '1S' is not a whole number"},
@@ -284,6 +281,7 @@ TEST(level_tool, one_fault_gives_one_message_and_the_rest_is_still_checked) {
         {with("name: Test", "nmae: Test"), "1:1: error: unknown key 'nmae' (did you mean name?)"},
         {with("time: 100", "tme: 100"), "6:1: error: unknown key 'tme' (did you mean time?)"},
         {with("legend:", "legand:"), "9:1: error: unknown key 'legand' (did you mean legend:?)"},
+        {with("G gem", "G diamond"), "11:3: error: 'diamond' is neither a tile name nor a number"},
         {with("back:", "bakc:"), "13:1: error: unknown key 'bakc' (did you mean back:?)"},
         {with("back:", "back"), "13:1: error: a ':' belongs after back"},
         {with("size: 20 15\n", ""), "28:1: error: no size line"},

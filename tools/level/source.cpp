@@ -402,8 +402,13 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             }
             const std::string k = trimmed.substr(0, at[cw]);
             auto t = split(trimmed.substr(at[cw]), col0 + int(at[cw]));
+            // A key whose tile is wrong still counts as given, so that its cells raise nothing more.
+            auto keep_key = [&] {
+                if (legend.emplace(k, 0).second) legend_line[k] = p.line;
+            };
             if (t.size() != 1) {
                 p.error(t.size() > 1 ? t[1].column : col0, "one tile per legend line");
+                keep_key();
                 continue;
             }
             int32_t id;
@@ -413,6 +418,7 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
                 id = 0;
             } else if (!to_int(t[0].text, id)) {
                 p.error(t[0].column, "'" + shown(t[0].text) + "' is neither a tile name nor a number");
+                keep_key();
                 continue;
             }
             if (legend.count(k)) {
