@@ -20,9 +20,10 @@ struct run_result {
     std::string output;  // stdout and stderr
 };
 
-run_result kipolevel(const std::string& args) {
+// Runs the tool; `env` is put before the command ("NAME=value ...").
+run_result kipolevel(const std::string& args, const std::string& env = "") {
     // A tool that waits for ever (on a FIFO, say) is stopped, and the test fails.
-    std::string cmd = "timeout 60 ./kipolevel " + args + " 2>&1";
+    std::string cmd = env + " timeout 60 ./kipolevel " + args + " 2>&1";
     run_result r{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -461,4 +462,32 @@ TEST(level_tool, decompile_writes_only_texts_that_compile_back) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("error: as text this level would have"), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(temp("tail.txt")));
+}
+
+TEST(level_tool, a_failing_flush_or_close_is_an_error_and_keeps_the_old_file) {
+    sys_init_headless();
+    tool_folder dir;
+    write_text(dir / "new.txt", good_source());
+    ASSERT_EQ(kipolevel("compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "new.lev")).status, 0);
+    write_text(dir / "old.lev", "the old level");
+    write_text(dir / "old.txt", "the old text");
+    for (const char* call : {"fsync", "close"}) {
+        // The sanitizer runtime must come first among the libraries; here it need not.
+        const std::string env = std::string("KIPO_FAIL=") + call + " LD_PRELOAD=" + KIPO_FAULT_IO +
+                                " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+        const std::pair<std::string, std::string> runs[] = {
+            {"compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "old.lev"), dir / "old.lev"},
+            {"decompile " + shell_arg(dir / "new.lev") + " " + shell_arg(dir / "old.txt"), dir / "old.txt"},
+        };
+        for (const auto& [args, out] : runs) {
+            auto r = kipolevel(args, env);
+            EXPECT_EQ(r.status, 1) << call << " " << args;
+            EXPECT_NE(r.output.find(out + ": error: cannot write the file: Input/output error (the old file is kept)"),
+                      std::string::npos)
+                << call << "\n" << r.output;
+        }
+        EXPECT_EQ(read_all(dir / "old.lev"), "the old level") << call;
+        EXPECT_EQ(read_all(dir / "old.txt"), "the old text") << call;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"new.lev", "new.txt", "old.lev", "old.txt"})) << call;
+    }
 }

@@ -211,27 +211,22 @@ bool write_output(const std::string& path, const std::vector<unsigned char>& byt
         error = "cannot create a new file beside it: " + reason() + kept;
         return false;
     }
-    auto fail = [&](const char* what) {
+    // Gives up: the new file goes and the message keeps the reason of the step that failed.
+    auto fail = [&](const char* what, int fd_open) {
         const int e = errno;
+        if (fd_open >= 0) close(fd_open);
         unlink(tmp.c_str());
         have_pending = 0;
-        errno = e;
-        error = std::string(what) + ": " + reason() + kept;
+        error = std::string(what) + ": " + std::strerror(e) + kept;
         return false;
     };
     // A replaced file keeps its permissions; a failure here costs nothing but the mode.
     if (exists) (void)fchmod(fd, st.st_mode & 07777);
-    if (!write_all(fd, bytes.data(), bytes.size())) {
-        close(fd);
-        return fail("cannot write the file");
-    }
+    if (!write_all(fd, bytes.data(), bytes.size())) return fail("cannot write the file", fd);
     // On the disk before the rename, or a crash could leave an empty file under the name.
-    if (fsync(fd) != 0) {
-        close(fd);
-        return fail("cannot write the file");
-    }
-    if (close(fd) != 0) return fail("cannot write the file");
-    if (rename(tmp.c_str(), target.c_str()) != 0) return fail("cannot replace the file");
+    if (fsync(fd) != 0) return fail("cannot write the file", fd);
+    if (close(fd) != 0) return fail("cannot write the file", -1);
+    if (rename(tmp.c_str(), target.c_str()) != 0) return fail("cannot replace the file", -1);
     have_pending = 0;
     // The rename itself on the disk; the new file is complete either way, so this is only tried.
     std::string folder, base;
