@@ -2,11 +2,14 @@
 // folder, and a snapshot of every piece of game state that loading may touch.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/startup.h"
@@ -46,15 +49,23 @@ inline void poke32(std::vector<unsigned char>& b, size_t at, int32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = static_cast<unsigned char>(uint32_t(v) >> (8 * i));
 }
 
-// A folder of its own under /tmp for the packed files of one test program.
+// A folder of its own under /tmp for the packed files of one test program, removed with
+// everything in it when the program ends (not when a child forked by a test ends).
 inline std::string level_temp_dir() {
-    static std::string dir;
-    if (dir.empty()) {
-        char name[] = "/tmp/kipo_level_XXXXXX";
-        const char* made = mkdtemp(name);
-        dir = made ? made : "/tmp";
-    }
-    return dir;
+    static struct folder {
+        std::string path;
+        pid_t owner = getpid();
+        folder() {
+            char name[] = "/tmp/kipo_level_XXXXXX";
+            if (!mkdtemp(name)) std::abort();  // never let the tests write into /tmp itself
+            path = name;
+        }
+        ~folder() {
+            std::error_code ignored;
+            if (getpid() == owner) std::filesystem::remove_all(path, ignored);
+        }
+    } dir;
+    return dir.path;
 }
 
 inline std::string write_temp_level(const std::vector<unsigned char>& bytes, const std::string& name = "t.lev") {
