@@ -2,11 +2,14 @@
 // folder, and a snapshot of every piece of game state that loading may touch.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common_fixture.h"

@@ -1,9 +1,14 @@
 // The level tool as players run it (./kipolevel beside the game): exact round trips between
 // .lev and text, and messages that say what is wrong and where.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "level_fixture.h"
@@ -15,8 +20,10 @@ struct run_result {
     std::string output;  // stdout and stderr
 };
 
-run_result kipolevel(const std::string& args) {
-    std::string cmd = "./kipolevel " + args + " 2>&1";
+// Runs the tool; `env` is put before the command ("NAME=value ...").
+run_result kipolevel(const std::string& args, const std::string& env = "") {
+    // A tool that waits for ever (on a FIFO, say) is stopped, and the test fails.
+    std::string cmd = env + " timeout 60 ./kipolevel " + args + " 2>&1";
     run_result r{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -34,6 +41,11 @@ std::string temp(const std::string& name) { return level_temp_dir() + "/" + name
 
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<unsigned char> unpacked(const std::string& path) {
@@ -74,6 +86,38 @@ std::string good_source_with(const std::string& from, const std::string& to) {
     return s.replace(at, from.size(), to);
 }
 
+std::string replaced_all(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// A source and a message it must give (after "file:").
+struct source_case {
+    std::string text;
+    std::string message;
+};
+
+// A folder of its own for a test that looks at every file beside its output; gone afterwards.
+struct tool_folder {
+    std::string path;
+    tool_folder() {
+        std::string tmpl = temp("out_XXXXXX");
+        path = mkdtemp(tmpl.data()) ? tmpl : level_temp_dir();
+    }
+    ~tool_folder() {
+        std::error_code ignored;
+        if (path != level_temp_dir()) std::filesystem::remove_all(path, ignored);
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(path)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
 }  // namespace
 
 TEST(level_tool, decompile_then_compile_gives_back_every_byte) {
@@ -107,6 +151,7 @@ TEST(level_tool, decompile_then_compile_gives_back_every_byte) {
         auto c = kipolevel("compile " + shell_arg(txt) + " " + shell_arg(again));
         ASSERT_EQ(c.status, 0) << i << c.output;
         EXPECT_TRUE(unpacked(again) == level_bytes(levels[i])) << "level " << i;
+        EXPECT_EQ(read_all(again), read_all(lev)) << "level " << i << ": not the library's own packed form";
     }
     // The sample custom levels, as shipped.
     for (const char* name : {"tutorial", "switches", "tower"}) {
@@ -152,10 +197,7 @@ TEST(level_tool, errors_name_file_line_and_column) {
     sys_init_headless();
     const std::string base = good_source();
     const auto with = good_source_with;
-    struct {
-        std::string text;
-        std::string message;  // after "file:"
-    } cases[] = {
+    const source_case cases[] = {
         {with("....G....G.......E..", "....G....G...X...E.."), "26:14: error: 'X' is not in the legend"},
         {with("size: 20 15", "size: 301 15"), "2:7: error: width 301 outside 1..300"},
         {with("time: 100", "time: soon"), "6:7: error: time: 'soon' is not a whole number"},
@@ -163,13 +205,32 @@ TEST(level_tool, errors_name_file_line_and_column) {
         {with("....G....G.......E..", "....G....G.......E."), "26:20: error: layer row 12 has 19 cells"},
         {with("delay=4", "speed=4"), "8:28: error: unknown enemy field 'speed'"},
         {base.substr(0, base.size() - 21), "28:1: error: the back layer has 14 rows, the level is 15 high"},
+        // Positions the game's reader refuses, at the number.
+        {with("hero: 40 377", "hero: 40000 377"), "3:7: error: hero x 40000 outside -32768..32767"},
+        {with("camera: 0 0", "camera: 0 -32769"), "4:11: error: camera y -32769 outside -32768..32767"},
+        // A clock whose end-of-level count would not end within a minute.
+        {with("time: 100", "time: 3601"), "6:1: error: time 3601 above 3600 seconds"},
+        {with("time: 100", "time: 2147483645"), "6:1: error: time 2147483645 above 3600 seconds"},
+        // A quote that a backslash leaves open.
+        {with("name: Test", "name: \"Test\\"), "1:13: error: unfinished or bad quoted text"},
+        {with("name: Test", "name: \"Test"), "1:12: error: unfinished or bad quoted text"},
+        // Rows and columns count UTF-8 characters, not bytes.
+        {replaced_all(with("....G....G.......E..", "....G....G...X...E.."), "G", "\xc3\xa9"),
+         "26:14: error: 'X' is not in the legend"},
+        {replaced_all(with("....G....G.......E..", "....G....G.......E..."), "G", "\xe2\x98\x85"),
+         "26:21: error: layer row 12 has 21 cells, the level is 20 wide"},
+        // Echoes are cut short and show control bytes as escapes.
+        {with("time: 100", "time: " + std::string(1000000, '9')),
+         "6:7: error: time: '" + std::string(40, '9') + "...' is not a whole number"},
+        {with("G gem", "G g\x1bm"), "11:3: error: 'g\\x1bm' is neither a tile name nor a number"},
     };
     for (const auto& c : cases) {
         write_text(temp("bad.txt"), c.text);
         auto r = kipolevel("check " + shell_arg(temp("bad.txt")));
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_NE(r.output.find(temp("bad.txt") + ":" + c.message), std::string::npos)
-            << "want " << c.message << "\ngot " << r.output;
+            << "want " << c.message << "\ngot " << r.output.substr(0, 2000);
+        EXPECT_LT(r.output.size(), 1000u) << c.message;
     }
     // A packed file: the byte at which it goes wrong.
     LEVEL_FILE lev = numbered_level(5, 5);
@@ -224,10 +285,7 @@ TEST(level_tool, backdrop_names_give_the_pictures_in_def_dat) {
 TEST(level_tool, warnings_point_at_gameplay_problems) {
     sys_init_headless();
     const auto with = good_source_with;
-    struct {
-        std::string text;
-        std::string message;
-    } cases[] = {
+    const source_case cases[] = {
         {with("....G....G.......E..", "....G....G.........."), "2:1: warning: no exit"},
         {with("gems: 2", "gems: 3"), "7:1: warning: the level holds 2 gems but needs 3"},
         {with("hero: 40 377", "hero: 40 100"), "3:1: warning: the hero starts in the air"},
@@ -249,4 +307,227 @@ TEST(level_tool, warnings_point_at_gameplay_problems) {
     write_text(temp("backdrop.txt"), with("....G....G.......E..", "...................."));
     auto r = kipolevel("check --backdrop " + shell_arg(temp("backdrop.txt")));
     EXPECT_EQ(r.output.find("no exit"), std::string::npos) << r.output;
+}
+
+TEST(level_tool, one_fault_gives_one_message_and_the_rest_is_still_checked) {
+    sys_init_headless();
+    const auto with = good_source_with;
+    const std::string base = good_source();
+    const std::string rows = base.substr(base.find("back:\n") + 6);
+    const source_case cases[] = {
+        {with("size: 20 15", "sise: 20 15"), "2:1: error: unknown key 'sise' (did you mean size?)"},
+        {with("size: 20 15", "size 20 15"), "2:1: error: a ':' belongs after size"},
+        {with("size: 20 15", "size: 20 1S"), "2:10: error: size: '1S' is not a whole number"},
+        {with("size: 20 15", "size: 20 0"), "2:10: error: height 0 outside 1..300"},
+        {with("name: Test", "nmae: Test"), "1:1: error: unknown key 'nmae' (did you mean name?)"},
+        {with("time: 100", "tme: 100"), "6:1: error: unknown key 'tme' (did you mean time?)"},
+        {with("legend:", "legand:"), "9:1: error: unknown key 'legand' (did you mean legend:?)"},
+        {with("G gem", "G diamond"), "11:3: error: 'diamond' is neither a tile name nor a number"},
+        {with("back:", "bakc:"), "13:1: error: unknown key 'bakc' (did you mean back:?)"},
+        {with("back:", "back"), "13:1: error: a ':' belongs after back"},
+        {with("size: 20 15\n", ""), "28:1: error: no size line"},
+        {with("size: 20 15\n", "") + "size: 20 15\n", "28:1: error: the size must come before the layers"},
+        {base + "back:\n" + rows, "29:1: error: back layer given twice"},
+        {base.substr(0, base.size() - 21) + "front:\n" + rows,
+         "28:1: error: the back layer has 14 rows, the level is 15 high"},
+    };
+    for (const auto& c : cases) {
+        write_text(temp("one.txt"), c.text);
+        auto r = kipolevel("check " + shell_arg(temp("one.txt")));
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.output, temp("one.txt") + ":" + c.message + "\n");
+    }
+    // After a lost size the rows are still looked up in the legend.
+    write_text(temp("two.txt"), replaced_all(with("size: 20 15", "sise: 20 15"), "....G....G.......E..",
+                                             "....G....G...X...E.."));
+    auto r = kipolevel("check " + shell_arg(temp("two.txt")));
+    EXPECT_EQ(r.output, temp("two.txt") + ":2:1: error: unknown key 'sise' (did you mean size?)\n" +
+                            temp("two.txt") + ":26:14: error: 'X' is not in the legend\n");
+}
+
+TEST(level_tool, a_byte_order_mark_and_every_line_end_read_alike) {
+    sys_init_headless();
+    write_text(temp("plain.txt"), good_source());
+    ASSERT_EQ(kipolevel("compile --strict " + shell_arg(temp("plain.txt")) + " " + shell_arg(temp("plain.lev"))).status, 0);
+    const std::string bad_row = "....G....G...X...E..";
+    struct {
+        const char* name;
+        std::string (*form)(const std::string&);
+    } forms[] = {
+        {"bom", [](const std::string& t) { return "\xef\xbb\xbf" + t; }},
+        {"crlf", [](const std::string& t) { return replaced_all(t, "\n", "\r\n"); }},
+        {"cr", [](const std::string& t) { return replaced_all(t, "\n", "\r"); }},
+        {"bom_cr", [](const std::string& t) { return "\xef\xbb\xbf" + replaced_all(t, "\n", "\r"); }},
+    };
+    for (const auto& f : forms) {
+        const std::string txt = temp(std::string(f.name) + ".txt"), lev = temp(std::string(f.name) + ".lev");
+        write_text(txt, f.form(good_source()));
+        auto r = kipolevel("compile --strict " + shell_arg(txt) + " " + shell_arg(lev));
+        ASSERT_EQ(r.status, 0) << f.name << r.output;
+        EXPECT_EQ(r.output, "") << f.name;
+        EXPECT_EQ(read_all(lev), read_all(temp("plain.lev"))) << f.name;
+        // Lines and columns as in the plain file.
+        write_text(txt, f.form(good_source_with("....G....G.......E..", bad_row)));
+        r = kipolevel("check " + shell_arg(txt));
+        EXPECT_EQ(r.output, txt + ":26:14: error: 'X' is not in the legend\n") << f.name;
+    }
+}
+
+TEST(level_tool, inputs_are_regular_files_of_bounded_size) {
+    sys_init_headless();
+    tool_folder dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir / "folder.lev").c_str(), 0700), 0);
+    // Sparse files: large on paper, nothing on the disk.
+    auto sparse = [&](const std::string& name, const std::string& start, off_t size) {
+        write_text(dir / name, start);
+        EXPECT_EQ(truncate((dir / name).c_str(), size), 0);
+        return dir / name;
+    };
+    struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir / "fifo.txt", "error: cannot read the file: it is a FIFO, not a regular file"},
+        {"/dev/zero", "error: cannot read the file: it is a device, not a regular file"},
+        {dir / "folder.lev", "error: cannot read the file: it is a folder, not a regular file"},
+        {dir / "missing.txt", "error: cannot open the file: No such file or directory"},
+        {sparse("huge.txt", "# big\n", off_t(16) << 30),
+         "error: the file has 17179869184 bytes; a text source holds at most 16 MiB"},
+        {sparse("over.txt", "# big\n", (off_t(16) << 20) + 1),
+         "error: the file has 16777217 bytes; a text source holds at most 16 MiB"},
+        {sparse("huge.lev", "slh!", off_t(100) << 20),
+         "error: the file has 104857600 bytes; a packed level holds at most 72 MiB"},
+    };
+    for (const auto& c : cases) {
+        auto r = kipolevel("check " + shell_arg(c.path));
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_NE(r.output.find(c.path + ": " + c.message), std::string::npos) << "want " << c.message << "\ngot " << r.output;
+    }
+    // Up to the limit a text is read: all comments and blank lines, no level.
+    std::string filler(size_t(16) << 20, '\n');
+    filler.replace(0, 2, "#\n");
+    write_text(dir / "full.txt", filler);
+    auto r = kipolevel("check " + shell_arg(dir / "full.txt"));
+    EXPECT_EQ(r.output, dir / "full.txt" + ":16777216:1: error: no size line\n");
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "fifo.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(level_tool, outputs_replace_the_old_file_whole_and_never_the_input) {
+    sys_init_headless();
+    tool_folder dir;
+    write_text(dir / "new.txt", good_source());
+    write_text(dir / "old.lev", "the old level");
+    ASSERT_EQ(chmod((dir / "old.lev").c_str(), 0640), 0);
+    // A second name of the old file: a write in place would change it too.
+    ASSERT_EQ(link((dir / "old.lev").c_str(), (dir / "kept.lev").c_str()), 0);
+    auto r = kipolevel("compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "old.lev"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_all(dir / "kept.lev"), "the old level");
+    LEVEL_FILE got;
+    std::string error;
+    EXPECT_TRUE(read_level_file((dir / "old.lev").c_str(), got, error)) << error;
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "old.lev").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file keeps its permissions";
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"kept.lev", "new.txt", "old.lev"})) << "nothing left beside it";
+
+    // Through a symbolic link the file it names is replaced, and the link stays.
+    ASSERT_EQ(symlink("kept.lev", (dir / "link.lev").c_str()), 0);
+    r = kipolevel("compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "link.lev"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(lstat((dir / "link.lev").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_all(dir / "kept.lev"), read_all(dir / "old.lev"));
+
+    // Refused, and the files as they were: the input under any name, something not a regular
+    // file (a write there would replace it by a file), a folder that is not there.
+    ASSERT_EQ(symlink("new.txt", (dir / "alias.txt").c_str()), 0);
+    ASSERT_EQ(link((dir / "old.lev").c_str(), (dir / "again.lev").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.lev").c_str(), 0600), 0);
+    const std::string before = read_all(dir / "new.txt"), level = read_all(dir / "old.lev");
+    struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "new.txt"),
+         dir / "new.txt: error: the output is the input file"},
+        {"compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir.path + "/./new.txt"),
+         dir.path + "/./new.txt: error: the output is the input file"},
+        {"compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "alias.txt"),
+         dir / "alias.txt: error: the output is the input file"},
+        {"decompile " + shell_arg(dir / "old.lev") + " " + shell_arg(dir / "again.lev"),
+         dir / "again.lev: error: the output is the input file"},
+        {"compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "fifo.lev"),
+         dir / "fifo.lev: error: cannot write the file: it is a FIFO, and kipolevel only writes regular files"},
+        {"compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "none/x.lev"),
+         dir / "none/x.lev: error: cannot create a new file beside it: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        r = kipolevel(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << "want " << c.message << "\ngot " << r.output;
+    }
+    EXPECT_EQ(read_all(dir / "new.txt"), before);
+    EXPECT_EQ(read_all(dir / "old.lev"), level);
+    ASSERT_EQ(stat((dir / "fifo.lev").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"again.lev", "alias.txt", "fifo.lev", "kept.lev", "link.lev",
+                                                     "new.txt", "old.lev"}));
+}
+
+TEST(level_tool, decompile_writes_only_texts_that_compile_back) {
+    sys_init_headless();
+    // A clock the game cannot count down in time: decompile keeps it exactly, check and
+    // compile refuse it.
+    LEVEL_FILE slow = numbered_level(3, 2);
+    slow.time = 2147483645;
+    write_temp_level(level_bytes(slow), "slow.lev");
+    auto r = kipolevel("check " + shell_arg(temp("slow.lev")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find(temp("slow.lev") + ": error: time 2147483645 above 3600 seconds"), std::string::npos)
+        << r.output;
+    ASSERT_EQ(kipolevel("decompile " + shell_arg(temp("slow.lev")) + " " + shell_arg(temp("slow.txt"))).status, 0);
+    r = kipolevel("compile " + shell_arg(temp("slow.txt")) + " " + shell_arg(temp("slow2.lev")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find(temp("slow.txt") + ":8:1: error: time 2147483645 above 3600"), std::string::npos)
+        << r.output;
+    // Bytes after the name that would make a text beyond what compile reads: no text at all.
+    LEVEL_FILE tail = numbered_level(3, 2);
+    tail.trailing.assign(size_t(9) << 20, 0xa5);
+    write_temp_level(level_bytes(tail), "tail.lev");
+    r = kipolevel("decompile " + shell_arg(temp("tail.lev")) + " " + shell_arg(temp("tail.txt")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("error: as text this level would have"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(temp("tail.txt")));
+}
+
+TEST(level_tool, a_failing_flush_or_close_is_an_error_and_keeps_the_old_file) {
+    sys_init_headless();
+    tool_folder dir;
+    write_text(dir / "new.txt", good_source());
+    ASSERT_EQ(kipolevel("compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "new.lev")).status, 0);
+    write_text(dir / "old.lev", "the old level");
+    write_text(dir / "old.txt", "the old text");
+    for (const char* call : {"fsync", "close"}) {
+        // The sanitizer runtime must come first among the libraries; here it need not.
+        const std::string env = std::string("KIPO_FAIL=") + call + " LD_PRELOAD=" + KIPO_FAULT_IO +
+                                " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+        const std::pair<std::string, std::string> runs[] = {
+            {"compile " + shell_arg(dir / "new.txt") + " " + shell_arg(dir / "old.lev"), dir / "old.lev"},
+            {"decompile " + shell_arg(dir / "new.lev") + " " + shell_arg(dir / "old.txt"), dir / "old.txt"},
+        };
+        for (const auto& [args, out] : runs) {
+            auto r = kipolevel(args, env);
+            EXPECT_EQ(r.status, 1) << call << " " << args;
+            EXPECT_NE(r.output.find(out + ": error: cannot write the file: Input/output error (the old file is kept)"),
+                      std::string::npos)
+                << call << "\n" << r.output;
+        }
+        EXPECT_EQ(read_all(dir / "old.lev"), "the old level") << call;
+        EXPECT_EQ(read_all(dir / "old.txt"), "the old text") << call;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"new.lev", "new.txt", "old.lev", "old.txt"})) << call;
+    }
 }

@@ -1,5 +1,6 @@
 // Gameplay checks of a level: what the game would load but a player could not finish or
-// would find broken. Only warnings: the file itself is valid when it gets here.
+// would find broken. Warnings, but for a clock too long to count down at the level's end: the
+// file itself is valid when it gets here.
 #include <algorithm>
 #include <cstdint>
 
@@ -24,10 +25,11 @@ struct checker {
     const SOURCE_MAP& where;
     std::vector<DIAG>& diags;
 
-    void warn(int line, int column, const std::string& text) {
+    void say(bool error, int line, int column, const std::string& text) {
         if (!where.text) line = column = 0;
-        diags.push_back({false, line, column, text});
+        diags.push_back({error, line, column, text});
     }
+    void warn(int line, int column, const std::string& text) { say(false, line, column, text); }
     // A cell of the back layer: its place in the grid of a source, or its coordinates.
     void warn_cell(int c, int r, bool back, const std::string& text) {
         const auto& rows = back ? where.back_rows : where.front_rows;
@@ -122,6 +124,11 @@ struct checker {
         if (lev.gems_needed > 0 && exits_open > 0)
             warn_cell(first_c, first_r, true, "an open exit in a level that needs gems: landing on it ends the "
                                               "level before the gems are in");
+        if (lev.time > kipolevel_max_time)
+            say(true, where.time_line, 1, "time " + std::to_string(lev.time) + " above " +
+                                              std::to_string(kipolevel_max_time) +
+                                              " seconds (one hour): the count of the seconds left at the "
+                                              "level's end would not end within a minute");
         if (lev.time <= 0 && !backdrop)
             warn(where.time_line, 1, "time " + std::to_string(lev.time) + ": the level ends at once");
         if (!backdrop_name(lev.background))

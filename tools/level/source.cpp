@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -24,6 +25,88 @@ std::string lower(std::string s) {
 }
 
 bool key_char(char c) { return c > ' ' && c <= '~' && c != '#'; }
+
+// UTF-8: the length of the character that starts at byte i, and whether it is a whole
+// multi-byte sequence. A byte that starts no valid sequence counts as one character of its own.
+size_t char_len(const std::string& s, size_t i, bool* multibyte = nullptr) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t n = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 1;
+    for (size_t k = 1; k < n; ++k)
+        if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) n = 1;
+    if (multibyte) *multibyte = n > 1;
+    return n;
+}
+
+// Byte offsets at which the characters of s start, and s.size() last.
+std::vector<size_t> char_starts(const std::string& s) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < s.size(); i += char_len(s, i)) at.push_back(i);
+    at.push_back(s.size());
+    return at;
+}
+
+// The number of characters in the first n bytes of s.
+int chars_before(const std::string& s, size_t n) {
+    int count = 0;
+    for (size_t i = 0; i < s.size() && i < n; i += char_len(s, i)) ++count;
+    return count;
+}
+
+// A text from the file as a message quotes it: control and stray bytes as \xHH, and cut after
+// 40 characters, so that a huge or binary token cannot flood the terminal.
+std::string shown(const std::string& s) {
+    static const char hex[] = "0123456789abcdef";
+    constexpr int most = 40;
+    std::string out;
+    int count = 0;
+    for (size_t i = 0; i < s.size(); ++count) {
+        if (count == most) return out + "...";
+        bool multi = false;
+        const size_t n = char_len(s, i, &multi);
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (multi) {
+            out.append(s, i, n);
+        } else if (c < 32 || c >= 127) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += char(c);
+        }
+        i += n;
+    }
+    return out;
+}
+
+// Edits between two short words (a letter added, dropped, changed, or two swapped), for the
+// "did you mean" hints.
+size_t distance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+const char* const header_keys[] = {"name", "name_rest", "size", "hero", "camera", "facing", "background",
+                                   "time", "gems", "music", "unused", "cell", "role", "line_end", "trailing"};
+
+bool is_header_key(const std::string& k) {
+    return std::any_of(std::begin(header_keys), std::end(header_keys), [&](const char* h) { return k == h; });
+}
+
+// The known key a misspelt one most likely means, or "".
+std::string nearest_key(const std::string& k) {
+    if (k.size() < 3 || k.size() > 12) return "";
+    for (const char* h : header_keys)
+        if (distance(k, h) <= (std::strlen(h) > 4 ? 2u : 1u)) return h;
+    return "";
+}
 
 // The part of a line before its comment ('#' outside double quotes), without trailing blanks.
 std::string strip_comment(const std::string& s) {
@@ -90,7 +173,10 @@ bool unquote(const std::string& s, size_t start, std::string& out, size_t& bad) 
     size_t i = start + 1;
     while (i < s.size() && s[i] != '"') {
         if (s[i] == '\\') {
-            if (i + 1 >= s.size()) break;
+            if (i + 1 >= s.size()) {  // a backslash at the end escapes no closing quote
+                bad = s.size();
+                return false;
+            }
             char c = s[i + 1];
             if (c == '"' || c == '\\') {
                 out += c;
@@ -121,16 +207,22 @@ struct parser {
     std::vector<DIAG>& diags;
     bool failed = false;
     int line = 0;
+    const std::string* raw = nullptr;  // the line, for columns
 
+    // Columns are handed in as byte offsets + 1 into the line and reported in characters, as
+    // editors count them.
+    int column_of(int byte_column) const {
+        return raw && byte_column > 0 ? chars_before(*raw, size_t(byte_column - 1)) + 1 : byte_column;
+    }
     void error(int column, const std::string& text) {
-        diags.push_back({true, line, column, text});
+        diags.push_back({true, line, column_of(column), text});
         failed = true;
     }
-    void warn(int column, const std::string& text) { diags.push_back({false, line, column, text}); }
+    void warn(int column, const std::string& text) { diags.push_back({false, line, column_of(column), text}); }
 
     bool number(const token& t, int32_t& v, const char* what) {
         if (to_int(t.text, v)) return true;
-        error(t.column, std::string(what) + ": '" + t.text + "' is not a whole number");
+        error(t.column, std::string(what) + ": '" + shown(t.text) + "' is not a whole number");
         return false;
     }
 
@@ -161,75 +253,119 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
     std::map<std::string, int> legend_line;
     enum { top, in_legend, in_back, in_front } section = top;
     bool have_size = false, have_back = false, have_front = false, legend_seen = false;
+    // A layer whose rows cannot be measured (no size yet, or the layer given twice) is read
+    // blind, up to the next section or header line, with its keys looked up when there is a
+    // legend: one fault gives one message, and the rest of the file is still checked.
+    bool blind = false;
+    // An error already stands for the missing size: its line was wrong, or an unknown key came
+    // before it (the size line misspelt, most likely).
+    bool size_reported = false;
     int rows_done = 0;
     std::set<std::string> seen_keys;
 
-    // Split into lines, accepting \n and \r\n.
-    std::vector<std::string> lines;
-    {
-        size_t b = 0;
-        while (b <= text.size()) {
-            size_t e = text.find('\n', b);
-            if (e == std::string::npos) e = text.size();
-            std::string l = text.substr(b, e - b);
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            lines.push_back(l);
-            b = e + 1;
-        }
-    }
-
     auto start_grid = [&](bool back, int column) {
-        if (!have_size) {
-            p.error(column, "the size must come before the layers");
-            return false;
-        }
-        if ((back && have_back) || (!back && have_front)) {
-            p.error(column, std::string(back ? "back" : "front") + " layer given twice");
-            return false;
-        }
-        (back ? have_back : have_front) = true;
+        bool& have = back ? have_back : have_front;
         section = back ? in_back : in_front;
         rows_done = 0;
-        return true;
+        blind = have || !have_size;
+        if (have) p.error(column, std::string(back ? "back" : "front") + " layer given twice");
+        have = true;
+    };
+    // A section word written with a small typo ("legand:", "back"): said, then taken as meant.
+    auto section_typo = [&](const std::string& key, int column) {
+        for (const char* w : {"legend", "back", "front"})
+            if (distance(key, w) <= (std::strlen(w) > 4 ? 2u : 1u)) {
+                if (key == w) p.error(column, "a ':' belongs after " + key);
+                else p.error(column, "unknown key '" + shown(key) + "' (did you mean " + w + ":?)");
+                if (w[0] == 'l') section = in_legend, legend_seen = true;
+                else start_grid(w[0] == 'b', column);
+                return true;
+            }
+        return false;
     };
 
-    for (size_t li = 0; li < lines.size() && !(p.failed && p.diags.size() > 40); ++li) {
-        p.line = int(li) + 1;
-        const std::string& raw = lines[li];
+    // Lines end in \n, \r\n or a lone \r; a UTF-8 byte order mark at the start is not text.
+    // They are taken one at a time: a file of nothing but line breaks costs no memory.
+    size_t next = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+    std::string raw;
+    bool cut_short = false;
+    while (next <= text.size()) {
+        if (p.failed && p.diags.size() > 40) {
+            cut_short = true;
+            break;
+        }
+        size_t end = text.find_first_of("\r\n", next);
+        if (end == std::string::npos) end = text.size();
+        raw.assign(text, next, end - next);
+        next = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+        ++p.line;
+        p.raw = &raw;
+
+        if (section == in_back || section == in_front) {
+            // '#' is never a key, so a comment on a row starts at the first one.
+            std::string row = raw.substr(0, raw.find('#'));
+            while (!row.empty() && std::isspace(static_cast<unsigned char>(row.back()))) row.pop_back();
+            const size_t lead = row.find_first_not_of(" \t");
+            if (lead == std::string::npos) continue;  // blank or comment
+            const bool back = section == in_back;
+            const size_t cw = size_t(where.cell_width);
+            const std::vector<size_t> at = char_starts(row);  // rows count characters, not bytes
+            const size_t n = at.size() - 1;
+            const std::string word = row.substr(lead);
+            const bool next_section = word == "legend:" || word == "back:" || word == "front:";
+            auto cell_key = [&](size_t c) { return row.substr(at[c * cw], at[(c + 1) * cw] - at[c * cw]); };
+            auto look_up = [&](size_t c, int32_t& id) {
+                const std::string k = cell_key(c);
+                auto it = legend.find(k);
+                if (it != legend.end()) {
+                    id = it->second;
+                    return true;
+                }
+                id = 0;
+                if (cw == 1 && k == ".") return true;
+                p.error(int(at[c * cw]) + 1, "'" + shown(k) + "' is not in the legend");
+                return false;
+            };
+            if (blind) {
+                const std::string w = lower(word.substr(0, word.find_first_of(" \t:")));
+                const bool header = next_section || w == "enemy" ||
+                                    (is_header_key(w) && word.size() > w.size() && word[w.size()] == ':');
+                if (!header) {
+                    int32_t id;
+                    if (legend_seen && lead == 0)
+                        for (size_t c = 0; (c + 1) * cw <= n; ++c) look_up(c, id);
+                    continue;
+                }
+                section = top;  // the line is read as what it is, below
+                blind = false;
+            } else if (next_section && n != size_t(lev.width) * cw) {
+                p.error(1, std::string("the ") + (back ? "back" : "front") + " layer has " + std::to_string(rows_done) +
+                               " rows, the level is " + std::to_string(lev.height) + " high");
+                section = top;
+            } else {
+                (back ? where.back_rows : where.front_rows).push_back(p.line);
+                if (lead != 0) p.error(1, "a layer row starts in column 1");
+                const size_t want = size_t(lev.width) * cw;
+                if (n != want) {
+                    p.error(int(at[std::min(n, want)]) + 1, "layer row " + std::to_string(rows_done) + " has " +
+                                                                std::to_string(n / cw) + " cells, the level is " +
+                                                                std::to_string(lev.width) + " wide");
+                } else {
+                    for (int c = 0; c < lev.width; ++c) {
+                        int32_t id;
+                        if (look_up(size_t(c), id)) (back ? lev.back_at(c, rows_done) : lev.front_at(c, rows_done)) = id;
+                    }
+                }
+                if (++rows_done == lev.height) section = top;
+                continue;
+            }
+        }
+
         std::string s = strip_comment(raw);
         size_t first = s.find_first_not_of(" \t");
         if (first == std::string::npos) continue;  // blank or comment
         std::string trimmed = s.substr(first);
         int col0 = int(first) + 1;
-
-        if (section == in_back || section == in_front) {
-            bool back = section == in_back;
-            const size_t cw = size_t(where.cell_width);
-            const size_t want = size_t(lev.width) * cw;
-            (back ? where.back_rows : where.front_rows).push_back(p.line);
-            if (first != 0) p.error(1, "a layer row starts in column 1");
-            size_t n = s.size();
-            if (n != want) {
-                p.error(int(std::min(n, want)) + 1, "layer row " + std::to_string(rows_done) + " has " +
-                                                        std::to_string(n / cw) + " cells, the level is " +
-                                                        std::to_string(lev.width) + " wide");
-            } else {
-                for (int c = 0; c < lev.width; ++c) {
-                    std::string k = s.substr(size_t(c) * cw, cw);
-                    auto it = legend.find(k);
-                    int32_t id = 0;
-                    if (it != legend.end()) {
-                        id = it->second;
-                    } else if (!(cw == 1 && k == ".")) {
-                        p.error(int(size_t(c) * cw) + 1, "'" + k + "' is not in the legend");
-                        continue;
-                    }
-                    (back ? lev.back_at(c, rows_done) : lev.front_at(c, rows_done)) = id;
-                }
-            }
-            if (++rows_done == lev.height) section = top;
-            continue;
-        }
 
         std::string word = lower(trimmed.substr(0, trimmed.find_first_of(" \t:")));
         if (trimmed == "legend:") {
@@ -242,23 +378,37 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             start_grid(trimmed == "back:", col0);
             continue;
         }
-        if (section == in_legend && word != "enemy" && trimmed.find(':') != std::string::npos &&
-            trimmed.find(':') < trimmed.find_first_of(" \t") && trimmed.find(':') > size_t(where.cell_width)) {
+        const size_t colon_at = trimmed.find(':');
+        if (section == in_legend && word != "enemy" && colon_at != std::string::npos &&
+            colon_at < trimmed.find_first_of(" \t") && chars_before(trimmed, colon_at) > where.cell_width) {
             section = top;  // a header line ends the legend
         }
         if (section == in_legend) {
-            size_t cw = size_t(where.cell_width);
-            std::string k = trimmed.substr(0, std::min(cw, trimmed.size()));
-            bool ok = k.size() == cw && std::all_of(k.begin(), k.end(), key_char) &&
-                      trimmed.size() > cw && std::isspace(static_cast<unsigned char>(trimmed[cw]));
+            // A key is cell_width characters: printable ASCII but '#', or any other UTF-8 character.
+            const size_t cw = size_t(where.cell_width);
+            const std::vector<size_t> at = char_starts(trimmed);
+            bool ok = at.size() > cw + 1 && std::isspace(static_cast<unsigned char>(trimmed[at[cw]]));
+            for (size_t i = 0; ok && i < cw; ++i) {
+                bool multi = false;
+                char_len(trimmed, at[i], &multi);
+                ok = multi || key_char(trimmed[at[i]]);
+            }
+            if (!ok && trimmed.find_first_of(" \t") == std::string::npos && section_typo(lower(trimmed), col0))
+                continue;
             if (!ok) {
                 p.error(col0, "a legend line is " + std::to_string(cw) +
                                   (cw == 1 ? " character" : " characters") + ", a space and a tile name or id");
                 continue;
             }
-            auto t = split(trimmed.substr(cw), col0 + int(cw));
+            const std::string k = trimmed.substr(0, at[cw]);
+            auto t = split(trimmed.substr(at[cw]), col0 + int(at[cw]));
+            // A key whose tile is wrong still counts as given, so that its cells raise nothing more.
+            auto keep_key = [&] {
+                if (legend.emplace(k, 0).second) legend_line[k] = p.line;
+            };
             if (t.size() != 1) {
                 p.error(t.size() > 1 ? t[1].column : col0, "one tile per legend line");
+                keep_key();
                 continue;
             }
             int32_t id;
@@ -267,11 +417,12 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             } else if (lower(t[0].text) == "empty") {
                 id = 0;
             } else if (!to_int(t[0].text, id)) {
-                p.error(t[0].column, "'" + t[0].text + "' is neither a tile name nor a number");
+                p.error(t[0].column, "'" + shown(t[0].text) + "' is neither a tile name nor a number");
+                keep_key();
                 continue;
             }
             if (legend.count(k)) {
-                p.error(col0, "'" + k + "' is in the legend twice (first on line " +
+                p.error(col0, "'" + shown(k) + "' is in the legend twice (first on line " +
                                   std::to_string(legend_line[k]) + ")");
                 continue;
             }
@@ -314,7 +465,7 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
                 std::string f = lower(t[i].text.substr(0, eq));
                 token v{t[i].text.substr(eq + 1), t[i].column + int(eq) + 1};
                 if (!fields.insert(f).second) {
-                    p.error(t[i].column, "enemy field " + f + " given twice");
+                    p.error(t[i].column, "enemy field " + shown(f) + " given twice");
                     bad = true;
                     break;
                 }
@@ -327,7 +478,7 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
                     e.direction = n;
                     continue;
                 }
-                if (!p.number(v, n, f.c_str())) {
+                if (!p.number(v, n, shown(f).c_str())) {
                     bad = true;
                     break;
                 }
@@ -340,7 +491,7 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
                 else if (f == "height") e.height = n, has_h = true;
                 else if (f == "delay") e.step_delay = n;
                 else {
-                    p.error(t[i].column, "unknown enemy field '" + f +
+                    p.error(t[i].column, "unknown enemy field '" + shown(f) +
                                              "' (x, y, floor, x_offset, y_offset, width, height, delay, dir)");
                     bad = true;
                     break;
@@ -363,9 +514,12 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             continue;
         }
 
-        size_t colon = trimmed.find(':');
+        size_t colon = colon_at;
         if (colon == std::string::npos) {
-            p.error(col0, "expected 'key: value', an enemy line, 'legend:', 'back:' or 'front:'");
+            if (trimmed.find_first_of(" \t") == std::string::npos && section_typo(lower(trimmed), col0)) continue;
+            if (!have_size) size_reported = true;
+            if (is_header_key(word)) p.error(col0, "a ':' belongs after " + word);
+            else p.error(col0, "expected 'key: value', an enemy line, 'legend:', 'back:' or 'front:'");
             continue;
         }
         std::string key = lower(trimmed.substr(0, colon));
@@ -374,7 +528,7 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
         auto t = split(value, vcol);
         int end_col = int(s.size()) + 1;
         if (!seen_keys.insert(key).second && !key.empty()) {
-            p.error(col0, key + " given twice");
+            p.error(col0, shown(key) + " given twice");
             continue;
         }
         std::vector<int32_t> v;
@@ -415,14 +569,26 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             std::vector<token> tt;
             for (auto& x : t)
                 if (x.text != "x") tt.push_back(x);
-            if (!p.numbers(tt, 2, "size", v, end_col)) continue;
+            if (!p.numbers(tt, 2, "size", v, end_col)) {
+                size_reported = true;
+                continue;
+            }
             where.size_line = p.line;
+            bool fits = true;
             for (int i = 0; i < 2; ++i)
                 if (v[i] < 1 || v[i] > level_max_side) {
                     p.error(tt[i].column, std::string(i ? "height " : "width ") + std::to_string(v[i]) +
                                               " outside 1..300");
+                    fits = false;
                 }
-            if (p.failed) continue;
+            if (fits && (have_back || have_front)) {
+                p.error(col0, "the size must come before the layers");
+                fits = false;
+            }
+            if (!fits) {
+                size_reported = true;
+                continue;
+            }
             lev.width = v[0];
             lev.height = v[1];
             lev.back.assign(size_t(v[0]) * size_t(v[1]), 0);
@@ -430,6 +596,15 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             have_size = true;
         } else if (key == "hero" || key == "camera") {
             if (!p.numbers(t, 2, key.c_str(), v, end_col)) continue;
+            // The game's reader refuses positions beyond 16 bits (play would overflow).
+            bool fits = true;
+            for (int i = 0; i < 2; ++i)
+                if (v[i] < INT16_MIN || v[i] > INT16_MAX) {
+                    p.error(t[i].column, key + (i ? " y " : " x ") + std::to_string(v[i]) +
+                                             " outside -32768..32767");
+                    fits = false;
+                }
+            if (!fits) continue;
             if (key == "hero") lev.hero_x = v[0], lev.hero_y = v[1], where.hero_line = p.line;
             else lev.camera_x = v[0], lev.camera_y = v[1], where.camera_line = p.line;
         } else if (key == "facing") {
@@ -479,16 +654,22 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             }
             for (size_t i = 0; i < hex.size(); i += 2)
                 lev.trailing.push_back(static_cast<unsigned char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16)));
-        } else {
-            p.error(col0, "unknown key '" + key + "'");
+        } else if (!(t.empty() && section_typo(key, col0))) {
+            const std::string near = nearest_key(key);
+            p.error(col0, "unknown key '" + shown(key) + "'" + (near.empty() ? "" : " (did you mean " + near + "?)"));
+            if (!have_size) size_reported = true;
         }
     }
-    p.line = int(lines.size());
-    if (section == in_back || section == in_front)
+    if (cut_short) return false;  // enough said; what the end would add is noise
+    p.raw = nullptr;
+    if ((section == in_back || section == in_front) && !blind)
         p.error(1, std::string("the ") + (section == in_back ? "back" : "front") + " layer has " +
                        std::to_string(rows_done) + " rows, the level is " + std::to_string(lev.height) + " high");
-    if (!have_size) p.error(1, "no size line");
-    else if (!have_back) p.error(1, "no back layer");
+    if (!have_size) {
+        if (!size_reported) p.error(1, "no size line");
+    } else if (!have_back) {
+        p.error(1, "no back layer");
+    }
     return !p.failed;
 }
 
