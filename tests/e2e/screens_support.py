@@ -188,6 +188,15 @@ def walk_onto_point_2(g):
     time.sleep(0.2)
 
 
+def resume_on_point_2(g):
+    """In the save room: walk onto point 2 and press L; the first picture of the level it starts."""
+    walk_onto_point_2(g)
+    press(g, "l")
+    pic = g.wait_for(lambda p: in_play(p) and not in_save_room(p), 10)
+    assert pic, "L on point 2 did not start a level"
+    return pic
+
+
 def hearts(pic):
     return pic.count(red, HEARTS)
 
