@@ -14,7 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 # The main menu's helpers live in the harness; the tests of the screens take them from here.
 from harness import (ITEM_STEP, ITEM_X, ITEM_Y0, MAIN_ITEMS, OPTION_ITEMS, Game, is_black, label_pixels,  # noqa: E402,F401
-                     marker_at, marker_counts, to_menu, warm, white)
+                     marker_at, marker_counts, to_menu, white)
 
 # The runs' folders go under a parent of their own, so that a sweep of stale kipo-e2e-*
 # folders in /tmp by some other run cannot take a folder from under a running game. The
