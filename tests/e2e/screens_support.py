@@ -14,7 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 # The main menu's helpers live in the harness; the tests of the screens take them from here.
 from harness import (ITEM_STEP, ITEM_X, ITEM_Y0, MAIN_ITEMS, OPTION_ITEMS, Game, is_black, label_pixels,  # noqa: E402,F401
-                     marker_at, marker_counts, to_menu, warm, white)
+                     marker_at, marker_counts, to_menu, white)
 
 # The runs' folders go under a parent of their own, so that a sweep of stale kipo-e2e-*
 # folders in /tmp by some other run cannot take a folder from under a running game. The
@@ -186,6 +186,15 @@ def walk_onto_point_2(g):
     # From x 120 the hero walks 169 pixels to the wall beside point 2 and stays there.
     press(g, "Right", hold=1.3)
     time.sleep(0.2)
+
+
+def resume_on_point_2(g):
+    """In the save room: walk onto point 2 and press L; the first picture of the level it starts."""
+    walk_onto_point_2(g)
+    press(g, "l")
+    pic = g.wait_for(lambda p: in_play(p) and not in_save_room(p), 10)
+    assert pic, "L on point 2 did not start a level"
+    return pic
 
 
 def hearts(pic):

@@ -8,8 +8,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from screens_support import (SAVE_LEVELS, Game, enter_name, game_files, hearts, highscores, in_play,  # noqa: E402
-                             in_save_room, load_game, number, pack, press, wait_marker, walk_onto_point_2,
+from screens_support import (SAVE_LEVELS, Game, enter_name, game_files, hearts, highscores, in_save_room,  # noqa: E402
+                             load_game, number, pack, press, resume_on_point_2, wait_marker, walk_onto_point_2,
                              walk_until_game_over)
 
 
@@ -20,10 +20,7 @@ def resumed_record_is_played_on(game_dir):
     with Game(game_dir, sound=False, **kw) as g:
         room = load_game(g)
         full = hearts(room)
-        walk_onto_point_2(g)
-        press(g, "l")
-        pic = g.wait_for(lambda p: in_play(p) and not in_save_room(p), 10)
-        assert pic, "L on point 2 did not start a level"
+        pic = resume_on_point_2(g)
         assert abs(hearts(pic) - full * 2 / 3) < full / 10, "not two hearts of three (%d of %d)" % (hearts(pic), full)
         # One life: the first fall ends the game, and the table gets 555 points in level 2.
         assert walk_until_game_over(g, timeout=25), "no name entry after the one life"

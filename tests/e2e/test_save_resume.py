@@ -9,8 +9,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from screens_support import (SAVE_LEVELS, SAVE_SCORE, Game, game_files, hearts, in_play, in_save_room,  # noqa: E402
-                             load_game, number, press, read, saves, to_menu, wait_file, wait_play,
+from screens_support import (SAVE_LEVELS, SAVE_SCORE, Game, game_files, hearts, in_save_room, load_game,  # noqa: E402
+                             number, press, read, resume_on_point_2, saves, to_menu, wait_file, wait_play,
                              walk_onto_point_2, white_mask)
 
 def save_then_resume(game_dir):
@@ -51,11 +51,8 @@ def save_then_resume(game_dir):
         press(g, "l")  # away from the points: nothing happens
         time.sleep(0.5)
         assert in_save_room(g.shot()), "L beside the points left the save room"
-        walk_onto_point_2(g)
-        press(g, "l")
         # The title of the next level fades in, then play shows the saved score.
-        pic = g.wait_for(lambda p: in_play(p) and not in_save_room(p), 10)
-        assert pic, "L on point 2 did not start a level"
+        pic = resume_on_point_2(g)
         assert white_mask(pic, SAVE_SCORE) == score_shown, "the resumed level does not show the saved score"
         assert hearts(pic) == hearts(room), "the resumed level does not show the saved energy"
 

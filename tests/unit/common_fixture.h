@@ -30,7 +30,9 @@ void reset_globals();
 // A new empty folder under the temporary folder (TMPDIR or /tmp) named prefix + six letters.
 inline std::filesystem::path new_temp_folder(const char* prefix) {
     std::error_code ec;
-    std::string name = (std::filesystem::temp_directory_path(ec) / prefix).string() + "XXXXXX";
+    std::filesystem::path parent = std::filesystem::temp_directory_path(ec);
+    if (ec || parent.empty()) parent = "/tmp";
+    std::string name = (parent / prefix).string() + "XXXXXX";
     if (!mkdtemp(name.data())) std::abort();  // never let a test write into the game folder
     return name;
 }
