@@ -14,25 +14,13 @@ DUMB_IT_SIGRENDERER* itsr = nullptr;
 int32_t sound_count[sound_effects] = {};
 int32_t last_sound = -1;
 
-namespace {
-
-// The datafile ends with a DAT_END entry; never index past it, whatever was loaded.
-SAMPLE* effect_sample(int n) {
-    if (!sfx) return nullptr;
-    for (int i = 0; i <= n; ++i)
-        if (sfx[i].type == DAT_END) return nullptr;
-    if (sfx[n].type != DAT_SAMPLE || !sfx[n].dat) return nullptr;
-    return static_cast<SAMPLE*>(sfx[n].dat);
-}
-
-}  // namespace
 
 void play_sound(int n) {
     if (n < 0 || n >= sound_effects) return;
     ++sound_count[n];
     last_sound = n;
     // Without a free voice or a sound device the library plays nothing; that is fine.
-    if (SAMPLE* s = effect_sample(n)) play_sample(s, soundvolume, 128, 1200, 0);
+    if (SAMPLE* s = dat_sample(sfx, n)) play_sample(s, soundvolume, 128, 1200, 0);
 }
 
 int loop_callback(void*) { return 0; }
