@@ -101,7 +101,9 @@ PLAY_RESULT play_level(const LEVEL_FILE& lev, bool from_point, int32_t wx, int32
     }
     stop_music();
     if (script) install_int_ex(game_timer, BPS_TO_TIMER(1));
-    for (int k = 0; k < KEY_MAX; ++k) key[k] = 0;
+    // The script's keys were never pressed on the keyboard: let them go.
+    if (script)
+        for (int k = 0; k < 3; ++k) key[codes[k]] = 0;
     clear_keybuf();
     sys_set_palette(game_palette());
     sys_screen();  // the editor's picture comes back whole

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -152,6 +153,8 @@ void start_play(UI& ui, bool here) {
     // Play works on a copy: nothing of it comes back into the level.
     const LEVEL_FILE copy = ui.ed.lev;
     const PLAY_RESULT r = play_level(copy, here, wx, wy, nullptr);
+    ui.keys_held_from_play = true;
+    ui.keys_quiet_since = std::chrono::steady_clock::now();
     switch (r.end) {
         case play_end::finished:
             say(ui, "Play: the exit was reached, score " + std::to_string(r.score) + ", " + std::to_string(r.time_left) +
@@ -172,6 +175,8 @@ void replay_proof(UI& ui) {
     if (proof_running(ui.job)) return;
     const LEVEL_FILE copy = ui.ed.lev;
     const PLAY_RESULT r = play_level(copy, false, 0, 0, &ui.proof);
+    ui.keys_held_from_play = true;
+    ui.keys_quiet_since = std::chrono::steady_clock::now();
     if (r.end == play_end::finished) say(ui, "Replay: the proof reached the exit after " + std::to_string(r.ticks) + " ticks", 1);
     else if (r.end == play_end::escaped) say(ui, "Replay: stopped");
     else say(ui, "Replay: the proof did not reach the exit in the window", 2);
@@ -570,7 +575,17 @@ void ui_run(UI& ui) {
                 ui.overlay.hover_row = wy / 32;
             }
         }
-        while (keypressed()) {
+        if (ui.keys_held_from_play) {
+            // Until every key has been up for a tenth of a second (a held key's repeats let
+            // it go for a moment between them).
+            bool any = false;
+            for (int k = 1; k < KEY_MAX && !any; ++k) any = key[k] != 0;
+            clear_keybuf();
+            const auto now = std::chrono::steady_clock::now();
+            if (any) ui.keys_quiet_since = now;
+            else if (now - ui.keys_quiet_since > std::chrono::milliseconds(100)) ui.keys_held_from_play = false;
+        }
+        while (!ui.keys_held_from_play && keypressed()) {
             handle_key(ui, readkey());
             ui.dirty_screen = true;
             if (ui.quit) break;

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -97,6 +98,8 @@ struct UI {
     int32_t grab_dx = 0;
 
     std::vector<HIT> hits;
+    bool keys_held_from_play = false;  // keys still down from play do not act in the editor
+    std::chrono::steady_clock::time_point keys_quiet_since;
     bool quit = false;
     bool dirty_screen = true;
     BITMAP* buffer = nullptr;

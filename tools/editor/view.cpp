@@ -130,7 +130,7 @@ void draw_view(BITMAP* dst, int dx, int dy, const LEVEL_FILE& lev, const VIEW& v
             hline(dst, sx(0), sy(int64_t(r) * px), sx(int64_t(lev.width) * px), grid);
     }
     const int yellow = makecol(255, 230, 0), white = makecol(255, 255, 255), red = makecol(255, 40, 40),
-              cyan = makecol(0, 230, 255), green = makecol(40, 255, 80);
+              cyan = makecol(0, 230, 255), path_colour = makecol(255, 0, 255);
     // The first view of play: the camera's screen.
     rect(dst, sx(lev.camera_x), sy(lev.camera_y), sx(int64_t(lev.camera_x) + 640) - 1,
          sy(int64_t(lev.camera_y) + 480) - 1, yellow);
@@ -157,10 +157,12 @@ void draw_view(BITMAP* dst, int dx, int dy, const LEVEL_FILE& lev, const VIEW& v
         // The hero's middle, tick by tick.
         const auto& p = *o.path;
         for (size_t i = 1; i < p.size(); ++i)
-            line(dst, sx(p[i - 1].first + 15), sy(p[i - 1].second + 20), sx(p[i].first + 15), sy(p[i].second + 20), green);
+            for (int t = 0; t < 2; ++t)  // two pixels wide, so it shows over any tile
+                line(dst, sx(p[i - 1].first + 15) + t, sy(p[i - 1].second + 20) + t, sx(p[i].first + 15) + t,
+                     sy(p[i].second + 20) + t, path_colour);
         if (o.path_at >= 0 && size_t(o.path_at) < p.size()) {
             const auto& q = p[size_t(o.path_at)];
-            rect(dst, sx(q.first), sy(q.second), sx(q.first + 30), sy(q.second + 38), green);
+            rect(dst, sx(q.first), sy(q.second), sx(q.first + 30), sy(q.second + 38), path_colour);
         }
     }
     set_clip_rect(dst, cl, ct, cr - 1, cb - 1);
