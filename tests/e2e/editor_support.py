@@ -8,7 +8,6 @@ import subprocess
 import time
 
 import harness
-from harness import Picture
 
 WIN_W, WIN_H = 960, 720
 # The window's layout (tools/editor/ui.h).
@@ -26,6 +25,8 @@ GROUP_TABS = ["Grnd", "Block", "Scene", "Ledge", "Hazrd", "Items", "Exit"]
 class Editor(harness.Game):
     """One run of kipo-editor in a private copy of the game folder."""
 
+    size = (WIN_W, WIN_H)
+
     def __init__(self, game_dir, args=(), **kw):
         kw.setdefault("sound", False)
         super().__init__(game_dir, **kw)
@@ -39,32 +40,6 @@ class Editor(harness.Game):
     def log(self):
         with open(os.path.join(self.root, "kipo-editor.log"), errors="replace") as f:
             return f.read()
-
-    def find_window(self, timeout=20):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
-                                 text=True).stdout
-            for line in out.splitlines():
-                if "Kipo level editor" in line and "%dx%d+" % (WIN_W, WIN_H) in line:
-                    absolute = line.split("%dx%d" % (WIN_W, WIN_H), 1)[1].split()
-                    pos = absolute[1] if len(absolute) > 1 else absolute[0]
-                    x, y = [int(v) for v in pos.lstrip("+").split("+")[:2]]
-                    self.window = (x, y, line.split()[0])
-                    return self.window
-            if not self.running():
-                raise RuntimeError("the editor ended before its window appeared:\n" + self.log())
-            time.sleep(0.1)
-        raise RuntimeError("no editor window appeared")
-
-    def shot(self):
-        if not self.window:
-            self.find_window()
-        x, y, _ = self.window
-        ppm = subprocess.run(["import", "-display", self.display, "-window", "root", "-crop",
-                              "%dx%d+%d+%d" % (WIN_W, WIN_H, x, y), "+repage", "-depth", "8", "ppm:-"],
-                             env=self.env, capture_output=True, check=True).stdout
-        return Picture(ppm)
 
     # --- the mouse ------------------------------------------------------------------------
     def _xdo(self, *args):

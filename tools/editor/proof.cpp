@@ -152,6 +152,13 @@ void proof_cancel(PROOF_JOB& job) {
     kill(job.pid, SIGTERM);  // our own child, by its id
 }
 
+void proof_stop(PROOF_JOB& job) {
+    proof_cancel(job);
+    finish_watch(job);
+    std::error_code ec;
+    if (!job.dir.empty()) std::filesystem::remove_all(job.dir, ec);
+}
+
 bool proof_take(UI& ui) {
     {
         std::lock_guard<std::mutex> g(ui.job.lock);

@@ -599,8 +599,7 @@ void ui_run(UI& ui) {
         }
         rest(proof_running(ui.job) ? 20 : 8);
     }
-    proof_cancel(ui.job);
-    proof_take(ui);
+    proof_stop(ui.job);
     destroy_bitmap(ui.buffer);
     ui.buffer = nullptr;
 }

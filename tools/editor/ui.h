@@ -141,6 +141,8 @@ bool editor_sound_ready();
 // proof.cpp
 bool proof_start(UI& ui);
 void proof_cancel(PROOF_JOB& job);
+// Cancels a running proof and waits for its watcher; its files go.
+void proof_stop(PROOF_JOB& job);
 // Called every frame: takes the result of a finished job; true when one was taken.
 bool proof_take(UI& ui);
 bool proof_running(PROOF_JOB& job);

@@ -301,7 +301,8 @@ bool click_panel(UI& ui, int x, int y) {
                 break;
             case HIT::tile:
                 ui.tile = h.value;
-                if (ui.current == tool::pick || ui.current == tool::erase) ui.current = tool::pencil;
+                // A tile chosen is for drawing: the tools that draw no tile give way to the pencil.
+                if (ui.current != tool::rect && ui.current != tool::fill) ui.current = tool::pencil;
                 say(ui, "tile " + tile_label(h.value) + " (" + std::to_string(h.value) + ")");
                 break;
             case HIT::enemy_kind:
