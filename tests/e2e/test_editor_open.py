@@ -1,13 +1,14 @@
-"""The level editor on a sample level: the file selector opens it, a problem made in it shows in
-the list, and a click on the problem moves the view to its cell; the window's close button asks
-about the unsaved change before the editor ends."""
+"""The level editor on the sample levels: the file selector opens one, a problem made in it shows
+in the list, and a click on the problem moves the view to its cell; the window's close button asks
+about the unsaved change before the editor ends. A proof runs while the window goes on showing its
+progress, and Escape cancels it; the editor's settings are kept in the player's config folder."""
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from editor_support import Editor, red  # noqa: E402
+from editor_support import MESSAGE_Y, Editor, red  # noqa: E402
 
 
 def sample_files(game_dir):
@@ -60,5 +61,37 @@ def open_and_jump(game_dir):
         assert e.wait_exit(10) == 0, "Discard did not end the editor"
 
 
+NO_EXIT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "editor_no_exit.txt")
+
+
+def prove_and_cancel(game_dir):
+    with open(NO_EXIT, "rb") as f:
+        files = {"no_exit.txt": f.read()}
+    with Editor(game_dir, files=files, args=["no_exit.txt"]) as e:
+        e.start()
+        e.find_window()
+        time.sleep(1)
+        e.focus()
+        assert "opened" in e.log(), e.log()
+        e.key("z")  # 2x, kept in the settings
+        e.key("F7")
+        # The window goes on: the progress line changes while the search runs.
+        first = e.wait_for(lambda p: "Proving" in e.log() or "proving" in e.log(), 5)
+        assert first, e.log()
+        line = (0, MESSAGE_Y, 640, 720)
+        a = e.shot()
+        time.sleep(1.2)
+        b = e.shot()
+        assert list(a.pixels(*line)) != list(b.pixels(*line)), "the progress line did not change"
+        e.key("Escape")
+        assert e.wait_for(lambda p: "the proof was cancelled" in e.log(), 5), e.log()
+        assert "a way in" not in e.log()
+        e.key("ctrl+q")  # nothing changed: no question
+        assert e.wait_exit(10) == 0, e.log()
+        with open(os.path.join(e.home, ".config", "kipo", "editor.ini")) as f:
+            assert "zoom = 2" in f.read()
+
+
 if __name__ == "__main__":
-    harness.main([("open a sample, jump to a problem, close with a question", open_and_jump)])
+    harness.main([("open a sample, jump to a problem, close with a question", open_and_jump),
+                  ("prove in the background and cancel", prove_and_cancel)])
