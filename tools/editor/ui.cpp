@@ -150,6 +150,9 @@ void start_play(UI& ui, bool here) {
         wx = view_world_x(ui.view, ui.mouse_x - map_x) - 15;
         wy = view_world_y(ui.view, ui.mouse_y - map_y) - 20;
     }
+    say(ui, here ? "playing from the pointer: Escape comes back" : "playing: Escape comes back");
+    draw_ui(ui);
+    present(ui);
     // Play works on a copy: nothing of it comes back into the level.
     const LEVEL_FILE copy = ui.ed.lev;
     const PLAY_RESULT r = play_level(copy, here, wx, wy, nullptr);
@@ -173,6 +176,9 @@ void replay_proof(UI& ui) {
         return;
     }
     if (proof_running(ui.job)) return;
+    say(ui, "replaying the proof: Escape stops it");
+    draw_ui(ui);
+    present(ui);
     const LEVEL_FILE copy = ui.ed.lev;
     const PLAY_RESULT r = play_level(copy, false, 0, 0, &ui.proof);
     ui.keys_held_from_play = true;
