@@ -78,6 +78,12 @@ int init_headless() {
     return result = 0;
 }
 
+int load_game_data() {
+    if (load_data_files() != 0) return -1;
+    take_data_objects();
+    return 0;
+}
+
 void install_timers() {
     // Headless time is virtual (sys_idle drives the same callbacks), and a timer under the
     // "none" system would crash.

@@ -4,6 +4,9 @@
 #include "core/data.h"
 
 int init_all();        // 0 when ready, -1 after a reported failure
+// The five data files from data/ and what the game takes from them (tune, palette, colour
+// map), for a program that set up its own screen (the level editor). 0 when all loaded.
+int load_game_data();
 void install_timers(); // cycle_counter every 5 ms, game_timer every second
 [[noreturn]] void game_over();  // frees everything and ends the process with status 0
 

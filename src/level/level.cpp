@@ -113,6 +113,11 @@ int load_map_from_file(int n) {
     return result;
 }
 
+void load_map_record(const LEVEL_FILE& lev) {
+    level_error[0] = 0;
+    commit(lev);
+}
+
 int loader() {
     if (!sys_file_select("Load file", mapname, "LEV", sizeof mapname)) return 1;
     // The chosen path is kept as it is: Linux file names are case-sensitive.

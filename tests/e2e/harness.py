@@ -388,15 +388,18 @@ class Game:
         return None
 
     # --- the window -------------------------------------------------------------------------
+    size = (WIDTH, HEIGHT)  # of the window (other programs of the game have other sizes)
+
     def find_window(self, timeout=20):
         """Root position of the game's 640 x 480 window."""
+        size = "%dx%d" % self.size
         deadline = time.time() + timeout
         while time.time() < deadline:
             out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
                                  text=True).stdout
             for line in out.splitlines():
-                if "640x480+" in line:
-                    geometry = line.split("640x480", 1)[1].split()
+                if size + "+" in line:
+                    geometry = line.split(size, 1)[1].split()
                     # "+x+y  +absx+absy": the absolute position is the second one
                     absolute = geometry[1] if len(geometry) > 1 else geometry[0]
                     x, y = [int(v) for v in absolute.lstrip("+").split("+")[:2]]
@@ -405,7 +408,7 @@ class Game:
             if not self.running():
                 raise RuntimeError("the game ended before its window appeared")
             time.sleep(0.1)
-        raise RuntimeError("no 640x480 window appeared")
+        raise RuntimeError("no %s window appeared" % size)
 
     def shot(self):
         """The game window as a Picture."""
@@ -413,7 +416,7 @@ class Game:
             self.find_window()
         x, y, _ = self.window
         ppm = subprocess.run(["import", "-display", self.display, "-window", "root", "-crop",
-                              "%dx%d+%d+%d" % (WIDTH, HEIGHT, x, y), "+repage", "-depth", "8", "ppm:-"],
+                              "%dx%d+%d+%d" % (self.size + (x, y)), "+repage", "-depth", "8", "ppm:-"],
                              env=self.env, capture_output=True, check=True).stdout
         return Picture(ppm)
 

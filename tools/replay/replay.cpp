@@ -16,6 +16,8 @@
 #include "level/level.h"
 #include "sound/sound.h"
 
+void (*replay_tick_hook)() = nullptr;
+
 namespace {
 
 constexpr int exit_sound = 4;
@@ -109,6 +111,13 @@ std::string format_script(const std::vector<replay_step>& steps) {
         out += std::to_string(s.ticks) + " " + k + "\n";
     }
     return out;
+}
+
+std::string format_proof(const std::string& level_name, const replay_result& check,
+                         const std::vector<replay_step>& steps) {
+    return "# " + level_name + ": " + std::to_string(check.ticks) + " ticks (" + std::to_string(check.ticks / 200) +
+           " s), score " + std::to_string(check.score) + ", time left " + std::to_string(check.time_left) +
+           " s, energy " + std::to_string(check.energy) + "\n" + format_script(steps);
 }
 
 std::string solution_path(const std::string& source_dir, const std::string& name) {
@@ -233,6 +242,7 @@ replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay
             seen.armed = false;
             cycles -= 1;
             ++r.ticks;
+            if (replay_tick_hook) replay_tick_hook();
             if (bonus && mapc.x == view_end) {
                 r.gems = player1.gems;
                 r.score = player1.score;

@@ -34,6 +34,11 @@ bool parse_script(const std::string& text, std::vector<replay_step>& steps, std:
 bool read_script_file(const std::string& path, std::vector<replay_step>& steps, std::string& error);
 std::string format_script(const std::vector<replay_step>& steps);
 
+struct replay_result;
+// A proof as the solutions hold it: a comment line with what the replay found, then the script.
+std::string format_proof(const std::string& level_name, const replay_result& check,
+                         const std::vector<replay_step>& steps);
+
 // The solution file of a level source, e.g. "level01" -> <source>/levels/solutions/level01.txt.
 std::string solution_path(const std::string& source_dir, const std::string& name);
 
@@ -53,5 +58,8 @@ void replay_begin(int main_level, bool bonus);
 
 // Load a levels object and replay the script from its start.
 replay_result replay_object(int object, const std::vector<replay_step>& steps);
+// Called after every tick that a replay ran without a transfer (the editor draws the path).
+extern void (*replay_tick_hook)();
+
 // Replay the script on the level already loaded (a .lev the caller read), from its start.
 replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay_step>& steps);

@@ -282,7 +282,7 @@ search_result search_level(const search_options& opt) {
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
-    double next_report = 2.0;
+    double next_report = 2.0, next_progress = 0.25;
     long expanded = 0;
     int32_t best_h = far_away;
     int32_t best_at[3] = {0, 0, 0};  // world x, y and gems of the nearest state
@@ -342,6 +342,10 @@ search_result search_level(const search_options& opt) {
             if (now > opt.max_seconds) {
                 res.note = "time limit reached";
                 break;
+            }
+            if (opt.progress && now >= next_progress) {
+                next_progress = now + 0.25;
+                opt.progress(now, expanded, long(nodes.size()));
             }
             if (!opt.quiet && now >= next_report) {
                 next_report = now + 2.0;

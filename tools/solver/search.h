@@ -1,6 +1,7 @@
 // The search of the solver: best-first over short runs of held keys, each run played through
 // the game's own tick from a restored snapshot of everything the tick touches.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct search_options {
     double max_seconds = 600;
     int tokens = 0;            // save tokens to hold at the exit (proves that they can be found)
     bool quiet = false;
+    // Called about four times a second while the search runs (the editor shows it).
+    std::function<void(double seconds, long expanded, long states)> progress;
 };
 
 struct search_result {

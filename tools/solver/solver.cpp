@@ -165,11 +165,7 @@ int main(int argc, char** argv) {
                      check.reason.c_str(), check.ticks);
         return 1;
     }
-    std::string text = "# " + name + ": " + std::to_string(check.ticks) + " ticks (" +
-                       std::to_string(check.ticks / 200) + " s), score " + std::to_string(check.score) +
-                       ", time left " + std::to_string(check.time_left) + " s, energy " +
-                       std::to_string(check.energy) + "\n";
-    text += format_script(found.script);
+    const std::string text = format_proof(name, check, found.script);
     if (out_path.empty()) std::fputs(text.c_str(), stdout);
     else {
         std::ofstream f(out_path);
