@@ -57,61 +57,12 @@ BITMAP* save_sign() {
     return b;
 }
 
-// The logo: the name in thick gold strokes (capsules along a few segments per letter), lit
-// and outlined like every other picture, over a dark drop shadow.
-BITMAP* logo() {
-    struct seg { float x0, y0, x1, y1; };
-    const std::vector<std::vector<seg>> letters = {
-        {{0, 0, 0, 7}, {0, 4.2f, 4.2f, 0}, {1.6f, 2.9f, 4.4f, 7}},                                          // K
-        {{2.2f, 0, 2.2f, 7}, {0.4f, 0, 4, 0}, {0.4f, 7, 4, 7}},                                              // I
-        {{0, 0, 0, 7}, {0, 0, 3.2f, 0}, {3.2f, 0, 4.3f, 1.1f}, {4.3f, 1.1f, 4.3f, 2.5f}, {4.3f, 2.5f, 3.2f, 3.6f}, {3.2f, 3.6f, 0, 3.6f}},  // P
-        {{1.1f, 0, 3.3f, 0}, {3.3f, 0, 4.4f, 1.1f}, {4.4f, 1.1f, 4.4f, 5.9f}, {4.4f, 5.9f, 3.3f, 7}, {3.3f, 7, 1.1f, 7},
-         {1.1f, 7, 0, 5.9f}, {0, 5.9f, 0, 1.1f}, {0, 1.1f, 1.1f, 0}}};                                      // O
-    const float u = 9.f, half = 6.f;
-    const int W = 4 * int(6.2f * u) + 24, H = int(7.f * u) + 2 * int(half) + 14;
-    BITMAP* b = canvas(W, H);
-    BITMAP* m = canvas(W, H);
-    for (size_t l = 0; l < letters.size(); l++)
-        for (const seg& sg : letters[l]) {
-            float ox = 12.f + half + float(l) * 6.2f * u, oy = 4.f + half;
-            float x0 = ox + sg.x0 * u, y0 = oy + sg.y0 * u, x1 = ox + sg.x1 * u, y1 = oy + sg.y1 * u;
-            for (int y = 0; y < H; y++)
-                for (int x = 0; x < W; x++) {
-                    float px = float(x) + 0.5f, py = float(y) + 0.5f, dx = x1 - x0, dy = y1 - y0;
-                    float t = std::fmax(0.f, std::fmin(1.f, ((px - x0) * dx + (py - y0) * dy) / (dx * dx + dy * dy + 1e-6f)));
-                    float qx = x0 + dx * t - px, qy = y0 + dy * t - py;
-                    if (qx * qx + qy * qy <= half * half) put(m, x, y, 1);
-                }
-        }
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-            if (get(m, x - 3, y - 3) && !get(m, x, y)) put(b, x, y, c(night, 2));
-    bevel(b, m, 1, gold, 8.5f, 5.f, 5, false);
-    // a warm gradient from the top down
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-            if (get(m, x, y)) {
-                int p = get(b, x, y);
-                put(b, x, y, c(gold, level_of(p) + (y < H / 3 ? 1 : (y > 2 * H / 3 ? -1 : 0))));
-            }
-    outline(b);
-    destroy_bitmap(m);
-    return b;
-}
-
-BITMAP* emblem(int n) {
+// The status bar's gem counter: the gem item the hero collects.
+BITMAP* gem_counter() {
     BITMAP* b = canvas(32, 32);
-    if (n == 1) {
-        BITMAP* h = draw_actor(0);
-        blit(h, b, 0, 0, 0, 0, 32, 26);
-        destroy_bitmap(h);
-        for (int x = 0; x < 32; x++) put(b, x, 25, 0);
-        outline(b);
-    } else {
-        BITMAP* g = draw_item(217);
-        blit(g, b, 0, 0, 0, 0, 32, 32);
-        destroy_bitmap(g);
-    }
+    BITMAP* g = draw_item(217);
+    blit(g, b, 0, 0, 0, 0, 32, 32);
+    destroy_bitmap(g);
     return b;
 }
 
@@ -119,10 +70,9 @@ BITMAP* emblem(int n) {
 
 BITMAP* draw_def(int n) {
     switch (n) {
-        case 0: return logo();
-        case 1: return emblem(1);
-        case 2: return emblem(2);
-        case 3: return emblem(2);  // the gem counter shows the gem the hero collects
+        // Objects 0 to 2 are not drawn by the game; they stay as placeholders so that the
+        // numbers of the objects after them do not move.
+        case 3: return gem_counter();
         case 5: return pointer();
         case 7: return save_sign();
         case 8: return spark();
