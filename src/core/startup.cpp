@@ -3,9 +3,12 @@
 #include "core/startup.h"
 
 #include <aldumb.h>
+#include <cstdio>
 #include <cstdlib>
 
+#include "core/cli.h"
 #include "core/loop.h"
+#include "core/paths.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "persist/settings.h"
@@ -36,13 +39,13 @@ void* object_of(DATAFILE* dat, int n) {
 // files that did load stay loaded even when one fails. Returns 0 when all loaded.
 int load_data_files() {
     packfile_password(nullptr);
-    tiles = load_datafile("data/tiles.dat");
-    player = load_datafile("data/player.dat");
+    tiles = load_datafile(data_file("tiles.dat").c_str());
+    player = load_datafile(data_file("player.dat").c_str());
     // XM objects must load as playable modules, so the type is known before sfx.dat.
     dumb_register_dat_xm(DAT_ID('X', 'M', ' ', ' '));
-    sfx = load_datafile("data/sfx.dat");
-    def = load_datafile("data/def.dat");
-    levels = load_datafile("data/levels.dat");
+    sfx = load_datafile(data_file("sfx.dat").c_str());
+    def = load_datafile(data_file("def.dat").c_str());
+    levels = load_datafile(data_file("levels.dat").c_str());
     if (!tiles || !player || !sfx || !def || !levels) return -1;
     // Without its palette the game cannot show anything; count that as a bad data file.
     if (!object_of(def, defobj::palette)) return -1;
@@ -59,8 +62,11 @@ void take_data_objects() {
     color_map = trans_table;
 }
 
+// A start-up failure: the message box, and the same line on stderr for a start from a
+// terminal or a launcher's log. Without the library there is no box to show.
 int fail(const char* text) {
-    sys_message(text);
+    std::fprintf(stderr, "kipo: %s\n", text);
+    if (system_driver) sys_message(text);
     return -1;
 }
 
@@ -68,14 +74,15 @@ int fail(const char* text) {
 
 int init_all() {
     sysmode = sys_mode::real;
-    allegro_init();
+    // Without a display the library does not start, and nothing else of it may be used.
+    if (allegro_init() != 0) return fail("Could not set gfx mode");
     install_keyboard();
     install_timer();
     install_mouse();
 
     load_cfg();
 
-    const int card = fullscreen != 0 ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
+    const int card = start_full_screen(fullscreen) ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
     if (set_gfx_mode(card, screen_w, screen_h, 0, 0) != 0) return fail("Could not set gfx mode");
     sys_watch_focus();
 

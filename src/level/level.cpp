@@ -4,10 +4,12 @@
 #include "level/level.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/sys.h"
@@ -17,8 +19,6 @@ char mapname[500];
 char level_error[256];
 
 namespace {
-
-constexpr const char* custom_dir = "custom levels/";
 
 int32_t wrapping_add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
@@ -107,7 +107,7 @@ int load_map_from_file(int n) {
         level_error[0] = 0;
         commit(lev);
     }
-    std::strcpy(mapname, custom_dir);
+    std::snprintf(mapname, sizeof mapname, "%s", custom_levels_folder().c_str());
     return 0;
 }
 

@@ -248,6 +248,11 @@ class Game:
         self.game = self._spawn("kipo", [self.binary], cwd=self.folder, env=self.env)
         return self
 
+    def output(self):
+        """What the game wrote to stdout and stderr so far."""
+        with open(os.path.join(self.root, "kipo.log"), "rb") as f:
+            return f.read().decode(errors="replace")
+
     def running(self):
         return self.game is not None and self.game.poll() is None
 
