@@ -96,7 +96,8 @@ def installed_game_uses_the_xdg_folders(game_dir):
         to_menu(g)  # starts the game
         leave_from_the_menu(g)
         check_player_files(g, config, data)
-        assert os.listdir(g.home) == [], "HOME got %r" % os.listdir(g.home)
+        for mine in (os.path.join(g.home, ".config", "kipo"), os.path.join(g.home, ".local")):
+            assert not os.path.exists(mine), "with the XDG variables set the game made " + mine
     assert tree(p) == before, "the run wrote under the prefix"
 
 
@@ -142,8 +143,47 @@ def level_option_with_a_broken_file_fails(game_dir):
         assert status == 1, "a broken --level file gave exit status %r" % status
 
 
+def data_option_variable_and_none_from_an_empty_folder(game_dir):
+    """The build's own game from an empty folder: --data and KIPO_DATA_DIR find the data and the
+    game runs installed; with neither, nor data/ here, nor an install beside it, it fails."""
+    data = os.path.join(os.path.abspath(game_dir), "data")
+    for how in ({"args": ["--data", data]}, {"env": {"KIPO_DATA_DIR": data}}):
+        with Game(game_dir, bare=True, sound=False, **how) as g:
+            to_menu(g)
+            leave_from_the_menu(g)
+            assert os.listdir(g.folder) == [], "the start folder got %r" % os.listdir(g.folder)
+            assert os.path.isfile(os.path.join(g.home, ".config", "kipo", "game.ini")), "%r: no game.ini" % how
+    with Game(game_dir, bare=True, sound=False) as g:
+        g.start()
+        text = g.wait_message(timeout=30)
+        assert text == "Could not load datafile", "message was %r" % text
+        assert wait_exit_status(g) == 1
+        assert "kipo: Could not load datafile\n" in g.output(), "stderr: %r" % g.output()
+        # (The sound library's client may keep its own folder under ~/.config.)
+        assert os.listdir(g.folder) == [], "a failed start wrote %r" % os.listdir(g.folder)
+        for mine in (os.path.join(g.home, ".config", "kipo"), os.path.join(g.home, ".local")):
+            assert not os.path.exists(mine), "a failed start made " + mine
+
+
+def installed_tools_find_the_installed_data(game_dir):
+    p = prefix(game_dir)
+    tools = os.path.join(p, "games")
+    source = os.path.join(p, "share", "games", "kipo", "custom levels", "tutorial.txt")
+    with tempfile.TemporaryDirectory(prefix="kipo-tools-") as work:
+        r = subprocess.run([os.path.join(tools, "kipolevel"), "check", source], cwd=work, capture_output=True,
+                           text=True)
+        assert r.returncode == 0, "kipolevel check: " + r.stderr
+        r = subprocess.run([os.path.join(tools, "kipo-solver"), "--quiet", "--max-seconds", "60", "level01"],
+                           cwd=work, capture_output=True, text=True)
+        assert r.returncode == 0 and r.stdout.startswith("# "), "kipo-solver: %r" % ((r.stdout[:200], r.stderr),)
+        assert os.listdir(work) == []
+
+
 if __name__ == "__main__":
     harness.main([("installed_game_keeps_the_player_files_in_home", installed_game_keeps_the_player_files_in_home),
                   ("installed_game_uses_the_xdg_folders", installed_game_uses_the_xdg_folders),
                   ("level_option_plays_the_file_at_once", level_option_plays_the_file_at_once),
-                  ("level_option_with_a_broken_file_fails", level_option_with_a_broken_file_fails)])
+                  ("level_option_with_a_broken_file_fails", level_option_with_a_broken_file_fails),
+                  ("data_option_variable_and_none_from_an_empty_folder",
+                   data_option_variable_and_none_from_an_empty_folder),
+                  ("installed_tools_find_the_installed_data", installed_tools_find_the_installed_data)])
