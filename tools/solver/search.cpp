@@ -124,7 +124,12 @@ void restore(const snapshot& s) {
         enemies[i].step_count = e.step_count;
     }
     numberofparticles = s.bursts;
-    for (size_t i = 0; i < s.burst_life.size(); ++i) particle[i + 1].life = s.burst_life[i];
+    for (size_t i = 0; i < s.burst_life.size(); ++i) {
+        particle[i + 1].life = s.burst_life[i];
+        // Only a burst's life matters to the rules. Its sparks start again at rest: speeds left
+        // from other branches would otherwise keep adding up past the 16.16 range.
+        for (SPARK& k : particle[i + 1].sparks) k = SPARK{};
+    }
     star_x = s.star[0], star_width = s.star[1], star_id = s.star[2], starcounter = s.star[3];
     std::memcpy(sound_count, s.sounds, sizeof s.sounds);
     last_sound = s.last;
