@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -110,6 +111,8 @@ struct ending_case : intro_case {
         std::memcpy(saved, highscore, sizeof saved);
         for (HIGHSCORE_ENTRY& e : highscore) e.points = 1000;  // a score of 0 does not enter
         player1.score = 0;
+        // The fireworks are placed at random: the same bursts whatever tests ran before.
+        std::srand(1);
     }
     ~ending_case() { std::memcpy(highscore, saved, sizeof saved); }
 };
