@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # What the game needs to build and run.
-packages=(build-essential cmake pkg-config liballegro4-dev libaldmb1-dev)
+packages=(build-essential cmake pkg-config liballegro4-dev libaldmb1-dev zlib1g-dev)
 # What the tests need.
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
-               imagemagick sox alsa-utils libasound2-plugins pulseaudio openmpt123 python3)
+               imagemagick sox alsa-utils libasound2-plugins pulseaudio openmpt123 python3
+               desktop-file-utils appstream man-db lintian)
 want=("${packages[@]}")
 if [ "${1:-}" = "--tests" ]; then want+=("${test_packages[@]}"); fi
 

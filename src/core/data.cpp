@@ -1,6 +1,8 @@
 // The data files and the lookups of their objects.
 #include "core/data.h"
 
+#include "core/paths.h"
+
 #include <aldumb.h>
 
 #include <initializer_list>
@@ -48,13 +50,13 @@ FONT* game_font(const DATAFILE* dat) {
 
 int load_data_files() {
     packfile_password(nullptr);
-    tiles = load_datafile("data/tiles.dat");
-    player = load_datafile("data/player.dat");
+    tiles = load_datafile(data_file("tiles.dat").c_str());
+    player = load_datafile(data_file("player.dat").c_str());
     // XM objects must load as playable modules, so the type is known before sfx.dat.
     dumb_register_dat_xm(dat_xm);
-    sfx = load_datafile("data/sfx.dat");
-    def = load_datafile("data/def.dat");
-    levels = load_datafile("data/levels.dat");
+    sfx = load_datafile(data_file("sfx.dat").c_str());
+    def = load_datafile(data_file("def.dat").c_str());
+    levels = load_datafile(data_file("levels.dat").c_str());
     if (!tiles || !player || !sfx || !def || !levels) return -1;
     // Without its palette the game cannot show anything; count that as a bad data file.
     if (!dat_object(def, defobj::palette, DAT_PALETTE)) return -1;

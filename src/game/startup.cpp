@@ -3,9 +3,12 @@
 #include "game/startup.h"
 
 #include <aldumb.h>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/timers.h"
+#include "core/cli.h"
+#include "core/paths.h"
 #include "core/state.h"
 #include "game/stages.h"
 #include "core/sys.h"
@@ -27,8 +30,11 @@ void take_data_objects() {
     color_map = trans_table;
 }
 
+// A start-up failure: the message box, and the same line on stderr for a start from a
+// terminal or a launcher's log. Without the library there is no box to show.
 int fail(const char* text) {
-    sys_message(text);
+    std::fprintf(stderr, "kipo: %s\n", text);
+    if (system_driver) sys_message(text);
     return -1;
 }
 
@@ -36,14 +42,15 @@ int fail(const char* text) {
 
 int init_all() {
     sysmode = sys_mode::real;
-    allegro_init();
+    // Without a display the library does not start, and nothing else of it may be used.
+    if (allegro_init() != 0) return fail("Could not set gfx mode");
     install_keyboard();
     install_timer();
     install_mouse();
 
     load_cfg();
 
-    const int card = fullscreen != 0 ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
+    const int card = start_full_screen(fullscreen) ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
     if (set_gfx_mode(card, screen_w, screen_h, 0, 0) != 0) return fail("Could not set gfx mode");
     sys_watch_focus();
 

@@ -4,11 +4,13 @@
 #include "level/level.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/data.h"
+#include "core/paths.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "level/levelfile.h"
@@ -17,8 +19,6 @@ char mapname[500];
 char level_error[256];
 
 namespace {
-
-constexpr const char* custom_dir = "custom levels/";
 
 int32_t wrapping_add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
@@ -109,7 +109,7 @@ int load_map_from_file(int n) {
         commit(lev);
         result = 0;
     }
-    std::strcpy(mapname, custom_dir);
+    std::snprintf(mapname, sizeof mapname, "%s", custom_levels_folder().c_str());
     return result;
 }
 

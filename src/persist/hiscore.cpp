@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/paths.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "persist/atomic_file.h"
@@ -59,7 +60,7 @@ int load_highscore() {
     // A short file replaces only what it holds: start from the table as it is.
     unsigned char bytes[highscore_bytes];
     highscore_to_bytes(bytes);
-    if (read_packed(highscore_file, bytes, sizeof bytes) < 0) {
+    if (read_packed(user_file(highscore_file).c_str(), bytes, sizeof bytes) < 0) {
         sys_message("Could not load highscore file");
         return -1;
     }
@@ -70,7 +71,7 @@ int load_highscore() {
 int write_highscore() {
     unsigned char bytes[highscore_bytes];
     highscore_to_bytes(bytes);
-    if (!write_packed_atomic(highscore_file, bytes, sizeof bytes)) {
+    if (!write_packed_atomic(user_file(highscore_file).c_str(), bytes, sizeof bytes)) {
         sys_message("Could not save highscore file");
         return -1;
     }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/paths.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "persist/atomic_file.h"
@@ -54,7 +55,7 @@ int load_game() {
     // A short file replaces only what it holds.
     unsigned char bytes[save_bytes];
     save_slots_to_bytes(bytes);
-    if (read_packed(save_file, bytes, sizeof bytes) < 0) return 1;
+    if (read_packed(user_file(save_file).c_str(), bytes, sizeof bytes) < 0) return 1;
     save_slots_from_bytes(bytes);
     return 0;
 }
@@ -68,7 +69,7 @@ int save_game(int level) {
     // Written in both cases, so the file always matches the table in memory.
     unsigned char bytes[save_bytes];
     save_slots_to_bytes(bytes);
-    if (!write_packed_atomic(save_file, bytes, sizeof bytes)) {
+    if (!write_packed_atomic(user_file(save_file).c_str(), bytes, sizeof bytes)) {
         sys_message("Could not save game");
         return 1;
     }

@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include "core/paths.h"
 #include "core/state.h"
 #include "persist/atomic_file.h"
 
@@ -63,7 +64,7 @@ void settings_from_bytes(const unsigned char* in, size_t size) {
 
 int load_cfg() {
     unsigned char bytes[settings_bytes];
-    const long got = read_packed(settings_file, bytes, sizeof bytes);
+    const long got = read_packed(config_file(settings_file).c_str(), bytes, sizeof bytes);
     if (got < 0) {
         set_default_settings();
         return 0;
@@ -75,5 +76,5 @@ int load_cfg() {
 int save_cfg() {
     unsigned char bytes[settings_bytes];
     settings_to_bytes(bytes);
-    return write_packed_atomic(settings_file, bytes, sizeof bytes) ? 0 : 1;
+    return write_packed_atomic(config_file(settings_file).c_str(), bytes, sizeof bytes) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/cli.h"
 #include "core/flow.h"
 #include "core/data.h"
 #include "core/state.h"
@@ -115,8 +116,18 @@ void show_table(MENU_STATE& st, MENU_ITEM* table, int last) {
 
 int (*menu_set_mode)(int card, int w, int h) = set_mode_library;
 
+void start_custom_play() {
+    // Play reads the walk and jump keys only while the key buffer holds something.
+    sys_simulate_keypress(p1_key.jump << 8);
+    player1.room = room_kind::custom;
+    clear_var();
+    init_player();
+    set_volume(soundvolume, musicvolume);
+}
+
 MENU_STATE menu_start() {
-    if (fullscreen == 0 || !screen_is_full(true)) label_fullscreen(option_menu[fullscreen_item], false);
+    // The label follows the screen (which --windowed or --fullscreen may have chosen).
+    if (!screen_is_full(start_full_screen(fullscreen))) label_fullscreen(option_menu[fullscreen_item], false);
     return MENU_STATE{main_menu, main_last, 0};
 }
 
@@ -176,12 +187,7 @@ void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
         enter(stage::play);
     case menu_act::custom:
         if (loader() != 0) break;
-        // Play reads the walk and jump keys only while the key buffer holds something.
-        sys_simulate_keypress(p1_key.jump << 8);
-        player1.room = room_kind::custom;
-        clear_var();
-        init_player();
-        set_volume(soundvolume, musicvolume);
+        start_custom_play();
         enter(stage::play);
     case menu_act::highscore: display_highscore(bmp, dat); break;
     case menu_act::credits: show_credits(bmp, dat); break;

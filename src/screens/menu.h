@@ -38,6 +38,9 @@ MENU_STATE menu_start();
 int menu_pass(MENU_STATE& st);
 // Runs an action that menu_pass returned; returns when the action comes back into the menu.
 void menu_run(int action, BITMAP* bmp, DATAFILE* dat);
+// What "Custom levels" does once a level file is loaded, up to the start of play: a press in
+// the key buffer, room 3, the level and hero resets, the volumes. Also for `kipo --level`.
+void start_custom_play();
 // One picture of the menu over the loaded level, composed into bmp (without the copy).
 void menu_draw(const MENU_STATE& st, BITMAP* bmp, DATAFILE* dat);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/data.h"
+#include "core/paths.h"
 
 int32_t screenshot = 0;
 
@@ -13,6 +14,6 @@ void take_screenshot() {
     std::snprintf(name, sizeof name, "%s_%d.bmp", "scr", static_cast<int>(screenshot));
     ++screenshot;
     // A picture that cannot be written is lost; play goes on.
-    save_bitmap(name, swap_screen, static_cast<RGB*>(def[defobj::palette].dat));
+    save_bitmap(user_file(name).c_str(), swap_screen, static_cast<RGB*>(def[defobj::palette].dat));
     key[KEY_PRTSCR] = 0;
 }

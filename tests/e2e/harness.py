@@ -241,9 +241,15 @@ def enter_from_menu(g, pic, pressed):
 class Game:
     """One run of the game. Use as a context manager: everything it started ends on exit."""
 
-    def __init__(self, game_dir, files=None, remove_data=(), sound=True, keep=False):
+    def __init__(self, game_dir, files=None, remove_data=(), sound=True, keep=False, binary=None, bare=False,
+                 env=None, args=()):
+        """`binary` runs another program than game_dir/kipo (an installed game), `bare` starts it
+        in an empty folder (no data/, no "custom levels/"), `env` adds variables, `args` options."""
         self.game_dir = os.path.abspath(game_dir)
-        self.binary = os.path.join(self.game_dir, "kipo")
+        self.binary = binary or os.path.join(self.game_dir, "kipo")
+        self.bare = bare
+        self.extra_env = dict(env or {})
+        self.args = list(args)
         self.files = files or {}
         self.remove_data = set(remove_data)
         self.sound = sound
@@ -258,9 +264,11 @@ class Game:
         try:
             self.root = tempfile.mkdtemp(prefix="kipo-e2e-")
             self.folder = os.path.join(self.root, "game")
-            os.makedirs(os.path.join(self.folder, "data"))
-            os.makedirs(os.path.join(self.folder, "custom levels"))
-            for name in sorted(os.listdir(os.path.join(self.game_dir, "data"))):
+            os.makedirs(self.folder)
+            if not self.bare:
+                os.makedirs(os.path.join(self.folder, "data"))
+                os.makedirs(os.path.join(self.folder, "custom levels"))
+            for name in [] if self.bare else sorted(os.listdir(os.path.join(self.game_dir, "data"))):
                 if name in self.remove_data:
                     continue
                 os.symlink(os.path.join(self.game_dir, "data", name), os.path.join(self.folder, "data", name))
@@ -276,6 +284,7 @@ class Game:
                 "DISPLAY": self.display,
                 "LANG": "C",
             }
+            self.env.update(self.extra_env)
             if self.sound:
                 self._start_sound()
             return self
@@ -334,8 +343,13 @@ class Game:
 
     # --- the game ---------------------------------------------------------------------------
     def start(self):
-        self.game = self._spawn("kipo", [self.binary], cwd=self.folder, env=self.env)
+        self.game = self._spawn("kipo", [self.binary] + self.args, cwd=self.folder, env=self.env)
         return self
+
+    def output(self):
+        """What the game wrote to stdout and stderr so far."""
+        with open(os.path.join(self.root, "kipo.log"), "rb") as f:
+            return f.read().decode(errors="replace")
 
     def running(self):
         return self.game is not None and self.game.poll() is None

@@ -1,4 +1,5 @@
-"""A missing data file ends the program at start-up with its message box and exit status 0."""
+"""A missing data file ends the program at start-up with its message box, the same line on stderr
+and a failure's exit status."""
 import os
 import sys
 
@@ -13,7 +14,8 @@ def missing_levels_dat(game_dir):
         text = g.wait_message(timeout=30)
         assert text == "Could not load datafile", "message was %r" % text
         status = g.wait_exit(15)
-        assert status == 0, "exit status %r" % status
+        assert status == 1, "exit status %r" % status
+        assert "kipo: Could not load datafile\n" in g.output(), "stderr: %r" % g.output()
 
 
 if __name__ == "__main__":

@@ -15,7 +15,8 @@ def unreadable_highscores_end_the_start(game_dir):
         text = g.wait_message(timeout=30)
         assert text == "Could not load highscore file", "message was %r" % text
         status = g.wait_exit(15)
-        assert status == 0, "exit status %r" % status
+        assert status == 1, "exit status %r" % status
+        assert "kipo: Could not load highscore file\n" in g.output(), "stderr: %r" % g.output()
 
 
 def unreadable_saves_do_not_stop_the_start(game_dir):

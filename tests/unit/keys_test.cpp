@@ -26,6 +26,7 @@ struct keys_test : testing::Test {
     }
     void TearDown() override {
         sys_input_hook = nullptr;
+        clear_keys();  // a key a test left held (P among them) would open a screen in the next test
         folder.reset();
     }
 };

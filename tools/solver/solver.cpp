@@ -11,6 +11,7 @@
 #include <string>
 
 #include "replay.h"
+#include "core/paths.h"
 #include "core/state.h"
 #include "level/level.h"
 #include "search.h"
@@ -76,7 +77,7 @@ bool all_digits(const std::string& s) {
 int main(int argc, char** argv) {
     search_options opt;
     std::string out_path, level_arg, game_dir = exe_dir();
-    bool bonus_flag = false, level_given = false;
+    bool bonus_flag = false, level_given = false, game_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char* what) -> std::string {
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
         else if (a == "--weight") opt.weight = std::atof(value("--weight").c_str());
         else if (a == "--max-nodes") opt.max_nodes = std::atol(value("--max-nodes").c_str());
         else if (a == "--max-seconds") opt.max_seconds = std::atof(value("--max-seconds").c_str());
-        else if (a == "--game") game_dir = absolute(value("--game"));
+        else if (a == "--game") game_dir = absolute(value("--game")), game_given = true;
         else if (a == "--tokens") opt.tokens = std::atoi(value("--tokens").c_str());
         else if (a == "--quiet") opt.quiet = true;
         else if (!a.empty() && a[0] == '-') {
@@ -126,8 +127,14 @@ int main(int argc, char** argv) {
         }
     } else lev_path = absolute(level_arg);
 
+    // Installed, the solver lies in P/games and the data in P/share/games/kipo.
+    if (!game_given && !holds_data(game_dir + "/data")) {
+        const std::string installed = installed_data_folder(process_env("").program);
+        if (holds_data(installed)) run_paths.data = installed;
+    }
     if (chdir(game_dir.c_str()) != 0 || !replay_init()) {
-        std::fprintf(stderr, "kipo_solver: the game's data files did not load from %s/data\n", game_dir.c_str());
+        const std::string from = run_paths.data[0] == '/' ? run_paths.data : game_dir + "/" + run_paths.data;
+        std::fprintf(stderr, "kipo_solver: the game's data files did not load from %s\n", from.c_str());
         return 2;
     }
     // Load the level into cleared layers (so that nothing of an earlier level lies outside it).
