@@ -21,7 +21,7 @@ bool file_exists(const char* name) {
 }  // namespace
 
 int main() {
-    if (init_all() < 0) return 0;  // the failure has been shown
+    if (const int r = init_all(); r < 0) return r == init_no_display ? 1 : 0;  // the failure has been shown
     if (file_exists("hisc.dat") && load_highscore() < 0) return 0;
     if (file_exists("save.dat")) load_game();
     start_values();

@@ -3,11 +3,15 @@
 #include "core/startup.h"
 
 #include <aldumb.h>
+
+#include <cstdio>
 #include <cstdlib>
 
+#include "core/datacheck.h"
 #include "core/loop.h"
 #include "core/state.h"
 #include "core/sys.h"
+#include "persist/atomic_file.h"
 #include "persist/settings.h"
 #include "sound/sound.h"
 
@@ -23,35 +27,65 @@ namespace {
 
 COLOR_MAP trans_storage;  // allocated once, like everything else the game keeps
 
-// Object n of a data file, or null when the file has fewer objects: a data file is an
-// array closed by a DAT_END entry, and reading past it would read foreign memory.
-void* object_of(DATAFILE* dat, int n) {
-    if (!dat) return nullptr;
-    for (int i = 0; i <= n; ++i)
-        if (dat[i].type == DAT_END) return nullptr;
-    return dat[n].dat;
+// The objects the game takes by number, and the kind each must be. The game uses them
+// unchecked later (the palette, the font of "Game Over"), so a file that holds another kind
+// there (another data file under this name, say) is a bad data file. Backdrops that levels
+// name are looked up when drawn; the tune is read apart (read_tune).
+struct object_need {
+    DATAFILE** file;
+    int first, last;
+    int type;
+};
+constexpr int player_objects = 10;  // the hero and four enemy kinds, two frames each
+const object_need object_needs[] = {
+    {&tiles, 0, tile::count - 1, DAT_RLE_SPRITE},
+    {&player, 0, player_objects - 1, DAT_BITMAP},
+    {&sfx, 0, sound_effects - 1, DAT_SAMPLE},
+    {&def, defobj::star, defobj::star, DAT_BITMAP},
+    {&def, defobj::font, defobj::font, DAT_FONT},
+    {&def, defobj::pointer, defobj::pointer, DAT_BITMAP},
+    {&def, defobj::palette, defobj::palette, DAT_PALETTE},
+    {&def, defobj::save_sign, defobj::save_sign, DAT_BITMAP},
+    {&def, defobj::spark, defobj::spark, DAT_BITMAP},
+    {&levels, 0, levelobj::count - 1, DAT_DATA},
+};
+
+int object_count(const DATAFILE* dat) {
+    int n = 0;
+    while (dat[n].type != DAT_END) ++n;
+    return n;
 }
 
-// The five data files, in the order the game loads them. Every load is attempted, so the
-// files that did load stay loaded even when one fails. Returns 0 when all loaded.
+bool objects_of_their_kind() {
+    for (const object_need& need : object_needs) {
+        const DATAFILE* dat = *need.file;
+        if (object_count(dat) <= need.last) return false;
+        for (int i = need.first; i <= need.last; ++i)
+            if (dat[i].type != need.type || !dat[i].dat) return false;
+    }
+    return true;
+}
+
+// The five data files, in the order the game loads them. Each is checked before the library
+// reads it (its reader trusts the file). Every load is attempted, so the files that did load
+// stay loaded even when one fails. Returns 0 when all loaded and hold the right kinds.
 int load_data_files() {
     packfile_password(nullptr);
-    tiles = load_datafile("data/tiles.dat");
-    player = load_datafile("data/player.dat");
-    // XM objects must load as playable modules, so the type is known before sfx.dat.
-    dumb_register_dat_xm(DAT_ID('X', 'M', ' ', ' '));
-    sfx = load_datafile("data/sfx.dat");
-    def = load_datafile("data/def.dat");
-    levels = load_datafile("data/levels.dat");
+    tiles = load_checked_datafile("data/tiles.dat");
+    player = load_checked_datafile("data/player.dat");
+    // The tune stays raw bytes (no DUMB object type is registered): a tune DUMB cannot read
+    // then costs the music, not the data file or a crash in the library's clean-up.
+    sfx = load_checked_datafile("data/sfx.dat");
+    def = load_checked_datafile("data/def.dat");
+    levels = load_checked_datafile("data/levels.dat");
     if (!tiles || !player || !sfx || !def || !levels) return -1;
-    // Without its palette the game cannot show anything; count that as a bad data file.
-    if (!object_of(def, defobj::palette)) return -1;
-    return 0;
+    return objects_of_their_kind() ? 0 : -1;
 }
 
 // What follows a successful load in both starts: the tune, the palette, the colour map.
 void take_data_objects() {
-    myduh = static_cast<DUH*>(object_of(sfx, sfxobj::music));
+    free_tune();
+    myduh = read_tune(sfx, sfxobj::music);
     RGB* pal = static_cast<RGB*>(def[defobj::palette].dat);
     sys_set_palette(pal);
     trans_table = &trans_storage;
@@ -68,7 +102,15 @@ int fail(const char* text) {
 
 int init_all() {
     sysmode = sys_mode::real;
-    allegro_init();
+    // Without a display no system driver starts, and the keyboard would be installed on
+    // nothing (a crash). Said on the terminal: there is no screen for a message box.
+    if (allegro_init() != 0 || !system_driver) {
+        std::fprintf(stderr, "Could not set gfx mode: no display (is DISPLAY set?)\n");
+        return init_no_display;
+    }
+    // Ours replace the library's handlers, which end the program from inside its own exit.
+    sys_handle_signals();
+    remove_stale_game_temps();  // left by a run stopped in the middle of a write
     install_keyboard();
     install_timer();
     install_mouse();
@@ -94,6 +136,8 @@ int init_all() {
 
     if (load_data_files() != 0) return fail("Could not load datafile");
     take_data_objects();
+    sys_handle_signals();  // again: a driver installed since may have put its own in place
+    sys_quit_hook = game_over;
     return 0;
 }
 
@@ -124,7 +168,8 @@ void install_timers() {
 }
 
 void game_over() {
-    if (dp) stop_music();  // the player streams from sfx, which goes next
+    sys_quit_hook = nullptr;  // a signal now changes nothing: the program is ending anyway
+    free_tune();  // the player streams from the tune, which goes first
     destroy_bitmap(swap_screen);
     swap_screen = nullptr;
     unload_datafile(tiles);
@@ -133,7 +178,6 @@ void game_over() {
     unload_datafile(def);
     unload_datafile(levels);
     tiles = player = sfx = def = levels = nullptr;
-    myduh = nullptr;
     std::exit(0);
 }
 

@@ -18,7 +18,8 @@ namespace sfxobj {
 constexpr int music = 14;
 }
 
-int init_all();        // 0 when ready, -1 after a reported failure
+int init_all();        // 0 when ready, -1 after a reported failure, init_no_display
+constexpr int init_no_display = -2;  // no display to start on: said on stderr; exit status 1
 void install_timers(); // cycle_counter every 5 ms, game_timer every second
 [[noreturn]] void game_over();  // frees everything and ends the process with status 0
 

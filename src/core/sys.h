@@ -75,3 +75,13 @@ void sys_wake();
 
 // Headless: milliseconds of virtual time since sys_init_headless.
 long sys_virtual_ms();
+
+// SIGTERM, SIGINT and SIGHUP. The handler only notes the signal; the next wait of the game
+// (sys_idle, sys_rest, sys_wait_tick and the key waits built on them) then calls
+// sys_quit_hook, the normal shutdown, in the game thread: never in the middle of a file
+// write. A second signal before that ends the program by the signal's own default action.
+// Installed after the library's start, so that they replace the library's handlers.
+void sys_handle_signals();
+bool sys_quit_requested();
+void sys_forget_quit_request();  // tests
+extern void (*sys_quit_hook)();  // nullptr: a request is kept but not acted on

@@ -75,6 +75,12 @@ int save_game(int level) {
     // Written in both cases, so the file always matches the table in memory.
     unsigned char bytes[save_bytes];
     save_slots_to_bytes(bytes);
+    // S held beside a save point asks again on every tick: a file that holds these bytes
+    // already is left alone rather than rewritten and synced 200 times a second.
+    unsigned char on_disk[save_bytes + 1];
+    if (read_packed(save_file, on_disk, sizeof on_disk) == long(save_bytes) &&
+        std::memcmp(on_disk, bytes, save_bytes) == 0)
+        return 0;
     if (!write_packed_atomic(save_file, bytes, sizeof bytes)) {
         sys_message("Could not save game");
         return 1;

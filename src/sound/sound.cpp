@@ -27,6 +27,25 @@ SAMPLE* effect_sample(int n) {
 
 }  // namespace
 
+DUH* read_tune(const DATAFILE* dat, int n) {
+    if (!dat || n < 0) return nullptr;
+    for (int i = 0; i <= n; ++i)
+        if (dat[i].type == DAT_END) return nullptr;
+    const DATAFILE& obj = dat[n];
+    if (obj.type != DAT_ID('X', 'M', ' ', ' ') || !obj.dat || obj.size <= 0) return nullptr;
+    DUMBFILE* f = dumbfile_open_memory(static_cast<const char*>(obj.dat), obj.size);
+    if (!f) return nullptr;
+    DUH* duh = dumb_read_xm(f);
+    dumbfile_close(f);
+    return duh;
+}
+
+void free_tune() {
+    stop_music();
+    if (myduh) unload_duh(myduh);
+    myduh = nullptr;
+}
+
 void play_sound(int n) {
     if (n < 0 || n >= sound_effects) return;
     ++sound_count[n];

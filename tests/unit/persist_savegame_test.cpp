@@ -235,10 +235,12 @@ TEST_F(savegame_test, failed_write_keeps_the_file_and_reports) {
     player1.x = player1.y = 0;
     ASSERT_EQ(save_game(1), 0);
     const auto before = unpacked("save.dat");
-    ASSERT_EQ(mkdir("save.dat.tmp", 0755), 0);
     hero_in_save_room();
     test_point_at(500, 200);
-    EXPECT_EQ(save_game(6), 1);
+    {
+        const no_room_for_files full;
+        EXPECT_EQ(save_game(6), 1);
+    }
     EXPECT_STREQ(sys_last_message, "Could not save game");
     EXPECT_EQ(unpacked("save.dat"), before);
     // Memory is updated and the tokens are spent all the same.

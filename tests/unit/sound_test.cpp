@@ -16,15 +16,18 @@ constexpr int frames_per_second = 44100;
 
 struct sound_data : ::testing::Test {
     static DATAFILE* dat;
+    static DUH* duh;  // the tune as the game reads it from the raw object
     DATAFILE* saved_sfx = nullptr;
     DUH* saved_duh = nullptr;
 
     static void SetUpTestSuite() {
         sys_init_headless();
-        dumb_register_dat_xm(xm_type);
         dat = load_datafile("data/sfx.dat");
+        duh = read_tune(dat, 14);
     }
     static void TearDownTestSuite() {
+        if (duh) unload_duh(duh);
+        duh = nullptr;
         if (dat) unload_datafile(dat);
         dat = nullptr;
     }
@@ -39,9 +42,10 @@ struct sound_data : ::testing::Test {
         sfx = saved_sfx;
         myduh = saved_duh;
     }
-    static DUH* tune() { return static_cast<DUH*>(dat[14].dat); }
+    static DUH* tune() { return duh; }
 };
 DATAFILE* sound_data::dat = nullptr;
+DUH* sound_data::duh = nullptr;
 
 int object_count(const DATAFILE* d) {
     int n = 0;
