@@ -66,6 +66,8 @@ bool objects_of_their_kind() {
     return true;
 }
 
+}  // namespace
+
 // The five data files, in the order the game loads them. Each is checked before the library
 // reads it (its reader trusts the file). Every load is attempted, so the files that did load
 // stay loaded even when one fails. Returns 0 when all loaded and hold the right kinds.
@@ -81,6 +83,8 @@ int load_data_files() {
     if (!tiles || !player || !sfx || !def || !levels) return -1;
     return objects_of_their_kind() ? 0 : -1;
 }
+
+namespace {
 
 // What follows a successful load in both starts: the tune, the palette, the colour map.
 void take_data_objects() {

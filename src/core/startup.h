@@ -28,5 +28,9 @@ void install_timers(); // cycle_counter every 5 ms, game_timer every second
 // Returns 0 when everything loaded.
 int init_headless();
 
+// The five data files from data/, each checked before the library reads it, and the kind of
+// every object the game takes by number. 0 when all is well; the files that loaded stay loaded.
+int load_data_files();
+
 // Start values of a run (program start): init_player, max_jump 75, fall_speed 2, lives 3.
 void start_values();
