@@ -165,6 +165,8 @@ TEST(level_file, bad_files_are_refused_with_the_alert_and_change_nothing) {
         {"cut in the front layer", layers + 4 * 30 + 1, 0, true, "inside the front layer"},
         {"cut before the gems", gems_at, 0, true, "inside the gems needed"},
         {"one byte short of the gems", gems_at + 3, 0, true, "inside the gems needed"},
+        {"time 3601", gems_at - 4, 3601, false, "time 3601 above 3600"},
+        {"time 2147483645", gems_at - 4, 2147483645, false, "time 2147483645 above 3600"},
     };
     for (const auto& c : cases) {
         fresh();
@@ -188,6 +190,19 @@ TEST(level_file, bad_files_are_refused_with_the_alert_and_change_nothing) {
         std::string error;
         EXPECT_FALSE(parse_level(b.data(), b.size(), out, error)) << c.what;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(level_file, times_up_to_3600_and_below_0_load) {
+    // Below 0 the level ends at once, which a level may want; above the cap the end-of-level
+    // count would run for longer than a minute.
+    for (int32_t t : {3600, 0, -5, INT32_MIN}) {
+        fresh();
+        LEVEL_FILE lev = numbered_level(6, 5);
+        lev.time = t;
+        EXPECT_EQ(load_bytes(level_bytes(lev)), 0) << t;
+        EXPECT_EQ(player1.time, t);
+        EXPECT_EQ(player1.time_limit, t);
     }
 }
 

@@ -210,3 +210,21 @@ TEST(level_tool, warnings_point_at_gameplay_problems) {
     auto r = kipolevel("check --backdrop " + shell_arg(temp("backdrop.txt")));
     EXPECT_EQ(r.output.find("no exit"), std::string::npos) << r.output;
 }
+
+TEST(level_tool, a_time_above_3600_is_an_error_in_a_source_and_in_a_level_file) {
+    sys_init_headless();
+    write_text(temp("slow.txt"), good_source_with("time: 100", "time: 3601"));
+    auto r = kipolevel("compile " + shell_arg(temp("slow.txt")) + " " + shell_arg(temp("slow.lev")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find(temp("slow.txt") + ":6:7: error: time 3601 above 3600"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::ifstream(temp("slow.lev")).good()) << "a level file was written";
+    write_text(temp("top.txt"), good_source_with("time: 100", "time: 3600"));
+    EXPECT_EQ(kipolevel("check " + shell_arg(temp("top.txt"))).status, 0);
+    // A level file from elsewhere with the time the game refuses.
+    LEVEL_FILE lev = numbered_level(5, 5);
+    lev.time = 2147483645;
+    write_temp_level(level_bytes(lev), "huge_time.lev");
+    r = kipolevel("check " + shell_arg(temp("huge_time.lev")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("time 2147483645 above 3600"), std::string::npos) << r.output;
+}

@@ -284,3 +284,34 @@ TEST_F(savegame_test, overlay_shows_the_sign_and_two_digits_per_point) {
     destroy_bitmap(want);
     destroy_bitmap(swap_screen);
 }
+
+TEST_F(savegame_test, s_held_beside_the_points_writes_the_file_only_when_it_changes) {
+    auto inode = [] {
+        struct stat st{};
+        return stat("save.dat", &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    auto level_of_point_3 = [] {
+        const auto b = unpacked("save.dat");
+        return b.size() == save_bytes ? get_le32(b.data() + 2 * save_record_bytes + 12) : -1;
+    };
+    hero_in_save_room();
+    test_point_at(10, 10);  // beside every point
+    ASSERT_EQ(save_game(3), 0);
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    // Every tick of a held S asks again: the file that holds these bytes is left as it is
+    // (a new write would be a new file renamed into place).
+    for (int tick = 0; tick < 50; ++tick) ASSERT_EQ(save_game(3), 0);
+    EXPECT_EQ(inode(), first);
+    // On a point the record changes: written.
+    test_point_at(500, 200);
+    ASSERT_EQ(save_game(7), 0);
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(level_of_point_3(), 7);
+    // A file changed behind the game's back is written again.
+    const ino_t second = inode();
+    put_packed_file("save.dat", std::vector<unsigned char>(save_bytes, 1));
+    ASSERT_EQ(save_game(7), 0);
+    EXPECT_EQ(level_of_point_3(), 7);
+    EXPECT_NE(inode(), second);
+}
