@@ -3,6 +3,9 @@
 #include <allegro.h>
 
 #include "core/startup.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "level_fixture.h"
 
 namespace {
@@ -220,6 +223,22 @@ TEST(level_file, the_largest_level_loads_and_a_missing_file_is_refused) {
     EXPECT_EQ(load_map(), -1);
     EXPECT_STREQ(sys_last_message, "Could not load file");
     EXPECT_TRUE(state_snapshot() == snapshot);
+
+    // A FIFO or a folder picked as a custom level: refused at once, never opened.
+    const std::string fifo = level_temp_dir() + "/fifo.lev", folder = level_temp_dir() + "/folder.lev";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const std::string& path : {fifo, folder}) {
+        std::snprintf(mapname, sizeof mapname, "%s", path.c_str());
+        sys_last_message[0] = 0;
+        const auto before = state_snapshot();
+        EXPECT_EQ(load_map(), -1) << path;
+        EXPECT_STREQ(sys_last_message, "Could not load file");
+        EXPECT_NE(std::string(level_error).find("not a regular file"), std::string::npos) << level_error;
+        EXPECT_TRUE(state_snapshot() == before);
+    }
+    unlink(fifo.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST(level_file, packed_bytes_in_memory_unpack_as_from_disk) {
