@@ -150,7 +150,8 @@ int init_headless() {
     if (result != 1) return result;
     sys_init_headless();
     atexit(dumb_exit);
-    swap_screen = create_bitmap(screen_w, screen_h);
+    // A test may have made a back buffer before the first headless start: keep that one.
+    if (!swap_screen) swap_screen = create_bitmap(screen_w, screen_h);
     if (!swap_screen) return result = fail("Could not reserve memory for screen buffer");
     clear(swap_screen);
     if (load_data_files() != 0) return result = fail("Could not load datafile");

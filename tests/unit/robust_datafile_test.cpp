@@ -152,7 +152,7 @@ bytes sample(int bits, int32_t length, int extra = 0) {
 bytes palette(unsigned char top = 63, size_t size = 1024) {
     bytes b(size, 0);
     for (size_t i = 0; i + 3 < size; i += 4) b[i] = b[i + 1] = b[i + 2] = static_cast<unsigned char>((i / 4) % 64);
-    if (size >= 4) b[4 * 200] = top;
+    if (size > 4 * 200) b[4 * 200] = top;
     return b;
 }
 

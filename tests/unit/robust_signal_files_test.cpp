@@ -59,6 +59,7 @@ TEST_F(signal_test, a_signal_is_only_noted_and_every_wait_then_takes_the_shutdow
         for (const auto& w : waits) {
             SCOPED_TRACE(std::string(w.what) + " after signal " + std::to_string(sig));
             sys_forget_quit_request();
+            sys_clear_keybuf();  // a key left waiting would end the key wait before any wait
             sys_quit_hook = throw_quit;
             ASSERT_EQ(std::raise(sig), 0);  // the process is still here: the handler only noted it
             EXPECT_TRUE(sys_quit_requested());
@@ -70,8 +71,9 @@ TEST_F(signal_test, a_signal_is_only_noted_and_every_wait_then_takes_the_shutdow
     sys_quit_hook = nullptr;
     ASSERT_EQ(std::raise(SIGTERM), 0);
     const long before = sys_virtual_ms();
-    sys_idle();
-    EXPECT_EQ(sys_virtual_ms(), before + 5);
+    sys_idle();  // on to the next 5 ms step
+    EXPECT_GT(sys_virtual_ms(), before);
+    EXPECT_LE(sys_virtual_ms(), before + 5);
     EXPECT_TRUE(sys_quit_requested());
 }
 

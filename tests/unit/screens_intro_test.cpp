@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -118,6 +120,9 @@ struct ending_case : intro_case {
 
 TEST(screens_ending, types_the_message_fireworks_until_a_key_then_credits_and_the_menu) {
     ending_case c;
+    // The bursts land where the random generator says: a state left by earlier tests could
+    // put a spark over the hero, so the test starts it from a known seed.
+    std::srand(1);
     numberofparticles = 8;  // bursts left from the last level count toward the ten
     int most_bursts = 0, typed_second_line = -1, end_text = -1, hero = -1, sparks = -1;
     long credits_from = -1;
