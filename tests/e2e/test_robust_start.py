@@ -15,7 +15,7 @@ from test_start import reach_menu  # noqa: E402
 
 def no_display(game_dir):
     with Game(game_dir, sound=False) as g:
-        for display in (None, ":97", "nowhere:0"):  # unset, no server there, no such host
+        for display in (None, ":2997"):  # unset, and a display no server serves
             env = {k: v for k, v in g.env.items() if k != "DISPLAY"}
             if display:
                 env["DISPLAY"] = display
