@@ -3,10 +3,9 @@
 // player can never be polled, paused or stopped again.
 #include "sound/sound.h"
 
-#include <cstring>
-
 #include "core/startup.h"
 #include "persist/settings.h"
+#include "sound/xmcheck.h"
 
 DUH* myduh = nullptr;
 AL_DUH_PLAYER* dp = nullptr;
@@ -27,21 +26,6 @@ SAMPLE* effect_sample(int n) {
     return static_cast<SAMPLE*>(sfx[n].dat);
 }
 
-// DUMB trusts the module's header as the library trusts a data file: a speed or tempo of 0
-// divides by zero in its first run through the song. Only what FastTracker II itself writes
-// is handed on.
-bool xm_header_usable(const unsigned char* p, long size) {
-    constexpr long header_end = 80;  // the fixed fields before the order table
-    if (size < header_end + 256 || std::memcmp(p, "Extended Module: ", 17) != 0) return false;
-    auto le16 = [p](long at) { return p[at] | p[at + 1] << 8; };
-    const long header_size = long(p[60] | p[61] << 8 | p[62] << 16 | uint32_t(p[63]) << 24);
-    const int version = le16(58), length = le16(64), restart = le16(66), channels = le16(68);
-    const int patterns = le16(70), instruments = le16(72), speed = le16(76), bpm = le16(78);
-    return version == 0x0104 && header_size >= 20 + 256 && header_size <= size - 60 && length >= 1 &&
-           length <= 256 && restart < 256 && channels >= 1 && channels <= 32 && patterns <= 256 &&
-           instruments <= 128 && speed >= 1 && speed <= 31 && bpm >= 32 && bpm <= 255;
-}
-
 }  // namespace
 
 DUH* read_tune(const DATAFILE* dat, int n) {
@@ -50,7 +34,7 @@ DUH* read_tune(const DATAFILE* dat, int n) {
         if (dat[i].type == DAT_END) return nullptr;
     const DATAFILE& obj = dat[n];
     if (obj.type != DAT_ID('X', 'M', ' ', ' ') || !obj.dat || obj.size <= 0) return nullptr;
-    if (!xm_header_usable(static_cast<const unsigned char*>(obj.dat), obj.size)) return nullptr;
+    if (!xm_usable(static_cast<const unsigned char*>(obj.dat), size_t(obj.size))) return nullptr;
     DUMBFILE* f = dumbfile_open_memory(static_cast<const char*>(obj.dat), obj.size);
     if (!f) return nullptr;
     DUH* duh = dumb_read_xm(f);

@@ -20,7 +20,8 @@ constexpr int sound_effects = 14;  // sfx objects 0..13
 
 // The tune: the XM module held as raw bytes in a data file object of kind "XM  ". DUMB reads
 // it from memory, so bytes that are no module give no music instead of a failed data file.
-// nullptr when the object is missing, of another kind, or refused by DUMB.
+// nullptr when the object is missing, of another kind, not a whole module (xm_usable), or
+// refused by DUMB.
 DUH* read_tune(const DATAFILE* dat, int n);
 void free_tune();  // unloads myduh (stopping the tune first) and empties it
 

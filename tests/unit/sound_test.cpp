@@ -250,12 +250,16 @@ TEST_F(sound_data, a_tune_whose_header_dumb_cannot_play_is_no_music) {
         {"version 0x0103", 58, 0x0103, -1},
         {"cut inside the header", 0, -1, 100},
         {"no magic", 0, 'x', -1},
+        {"an order naming no pattern", 80, 250, -1},
+        {"the first pattern's header past the end", 336 + 2, 0x7fff, -1},
+        {"cut in the middle", 0, -1, long(good.size() / 2)},
+        {"the last sample a byte short", 0, -1, long(good.size() - 1)},  // DUMB would allocate it all
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> b = good;
         if (c.value >= 0) {
             b[c.at] = static_cast<unsigned char>(c.value);
-            if (c.at) b[c.at + 1] = static_cast<unsigned char>(c.value >> 8);
+            if (c.at && c.at != 80) b[c.at + 1] = static_cast<unsigned char>(c.value >> 8);
         }
         if (c.size >= 0) b.resize(size_t(c.size));
         DATAFILE fake[2] = {{b.data(), static_cast<int>(xm_type), long(b.size()), nullptr},
