@@ -1,9 +1,9 @@
 // The data files and the lookups of their objects.
 #include "core/data.h"
 
+#include "core/datacheck.h"
 #include "core/paths.h"
-
-#include <aldumb.h>
+#include "core/state.h"
 
 #include <initializer_list>
 
@@ -48,19 +48,55 @@ FONT* game_font(const DATAFILE* dat) {
     return f ? f : font;
 }
 
+namespace {
+
+// The objects the game takes by number, and the kind each must be. The game uses them
+// unchecked later (the palette, the font of "Game Over"), so a file that holds another kind
+// there (another data file under this name, say) is a bad data file. Backdrops that levels
+// name are looked up when drawn; the tune is read apart (read_tune).
+struct object_need {
+    DATAFILE** file;
+    int first, last;
+    int type;
+};
+constexpr int player_objects = 10;  // the hero and four enemy kinds, two frames each
+const object_need object_needs[] = {
+    {&tiles, 0, tile::count - 1, DAT_RLE_SPRITE},
+    {&player, 0, player_objects - 1, DAT_BITMAP},
+    {&sfx, 0, sfxobj::effects - 1, DAT_SAMPLE},
+    {&def, defobj::star, defobj::star, DAT_BITMAP},
+    {&def, defobj::font, defobj::font, DAT_FONT},
+    {&def, defobj::pointer, defobj::pointer, DAT_BITMAP},
+    {&def, defobj::palette, defobj::palette, DAT_PALETTE},
+    {&def, defobj::save_sign, defobj::save_sign, DAT_BITMAP},
+    {&def, defobj::spark, defobj::spark, DAT_BITMAP},
+    {&levels, 0, levelobj::count - 1, DAT_DATA},
+};
+
+bool objects_of_their_kind() {
+    for (const object_need& need : object_needs) {
+        const DATAFILE* dat = *need.file;
+        if (dat_count(dat) <= need.last) return false;
+        for (int i = need.first; i <= need.last; ++i)
+            if (dat[i].type != need.type || !dat[i].dat) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int load_data_files() {
     packfile_password(nullptr);
-    tiles = load_datafile(data_file("tiles.dat").c_str());
-    player = load_datafile(data_file("player.dat").c_str());
-    // XM objects must load as playable modules, so the type is known before sfx.dat.
-    dumb_register_dat_xm(dat_xm);
-    sfx = load_datafile(data_file("sfx.dat").c_str());
-    def = load_datafile(data_file("def.dat").c_str());
-    levels = load_datafile(data_file("levels.dat").c_str());
+    // Each file is checked before the library reads it (its reader trusts the file). The tune
+    // stays raw bytes (no DUMB object type is registered): a tune DUMB cannot read then costs
+    // the music, not the data file or a crash in the library's clean-up.
+    tiles = load_checked_datafile(data_file("tiles.dat").c_str());
+    player = load_checked_datafile(data_file("player.dat").c_str());
+    sfx = load_checked_datafile(data_file("sfx.dat").c_str());
+    def = load_checked_datafile(data_file("def.dat").c_str());
+    levels = load_checked_datafile(data_file("levels.dat").c_str());
     if (!tiles || !player || !sfx || !def || !levels) return -1;
-    // Without its palette the game cannot show anything; count that as a bad data file.
-    if (!dat_object(def, defobj::palette, DAT_PALETTE)) return -1;
-    return 0;
+    return objects_of_their_kind() ? 0 : -1;
 }
 
 void unload_data_files() {

@@ -18,11 +18,9 @@ constexpr int star = 3, font = 4, pointer = 5, palette = 6, save_sign = 7, spark
 constexpr int first_backdrop = 9;  // backdrops that levels name start here
 }
 namespace sfxobj {
+constexpr int effects = 14;  // objects 0..13
 constexpr int music = 14;
 }
-
-// The type the DUMB glue registers for XM modules in sfx.dat.
-constexpr int dat_xm = DAT_ID('X', 'M', ' ', ' ');
 
 // Objects before the closing DAT_END entry (0 for no data file).
 int dat_count(const DATAFILE* dat);
@@ -37,8 +35,9 @@ SAMPLE* dat_sample(const DATAFILE* dat, int64_t n);
 // font when the datafile has none.
 FONT* game_font(const DATAFILE* dat);
 
-// Loads the five files from `data/`, each attempted, so those that did load stay loaded when
-// one fails. 0 when all loaded and def holds its palette, -1 otherwise.
+// Loads the five files from the data folder, each checked before the library reads it and
+// each attempted, so those that did load stay loaded when one fails. 0 when all loaded and every
+// object the game takes by number has its kind, -1 otherwise.
 int load_data_files();
 // Unloads whatever is loaded; every pointer is null afterwards.
 void unload_data_files();

@@ -3,9 +3,11 @@
 #include "core/sys.h"
 #include "core/timers.h"
 #include <semaphore.h>
+#include <signal.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <vector>
 
 sys_mode sysmode = sys_mode::real;
+void (*sys_quit_hook)() = nullptr;
 void (*sys_input_hook)() = nullptr;
 bool sys_draw_frames = false;
 char sys_last_message[256];
@@ -45,6 +48,24 @@ std::atomic<bool> tick_sem_ready{false};
 
 void on_switch_out() { focus_lost.store(true); }
 END_OF_FUNCTION(on_switch_out)
+
+volatile std::sig_atomic_t quit_signal = 0;
+
+void on_quit_signal(int sig) {
+    if (quit_signal) {
+        // Asked twice: the game did not reach a wait (a dialog of the library is open, say).
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    quit_signal = sig;
+}
+
+// Every wait passes here: the shutdown a signal asked for starts now, between two steps of
+// the game, never inside one.
+void take_quit_request() {
+    if (quit_signal && sys_quit_hook) sys_quit_hook();
+}
 
 // One 5 ms step of virtual time: input first, then the timers that real time would run.
 void virtual_step() {
@@ -83,7 +104,19 @@ void sys_init_headless() {
     key_queue.clear();
 }
 
+void sys_handle_signals() {
+    struct sigaction sa{};
+    sa.sa_handler = on_quit_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+bool sys_quit_requested() { return quit_signal != 0; }
+void sys_forget_quit_request() { quit_signal = 0; }
+
 void sys_idle() {
+    take_quit_request();
     if (sysmode == sys_mode::headless) {
         advance_ms(tick_ms - ms_into_tick);
         return;
@@ -101,6 +134,7 @@ void sys_wake() {
 }
 
 void sys_wait_tick() {
+    take_quit_request();
     if (sysmode == sys_mode::headless) {
         sys_idle();
         return;
@@ -122,6 +156,7 @@ void sys_wait_tick() {
 }
 
 void sys_rest(int ms) {
+    take_quit_request();
     if (ms <= 0) return;
     if (sysmode == sys_mode::headless) {
         advance_ms(ms);
@@ -273,7 +308,7 @@ int sys_readkey() {
         key_queue.pop_front();
         return k;
     }
-    while (!keypressed()) rest(1);  // readkey alone may spin
+    while (!keypressed()) sys_rest(1);  // readkey alone may spin
     return readkey();
 }
 

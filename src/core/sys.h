@@ -89,3 +89,13 @@ struct SYS_HEADLESS_STATE {
 };
 void sys_save_headless(SYS_HEADLESS_STATE& out);
 void sys_restore_headless(const SYS_HEADLESS_STATE& in);
+
+// SIGTERM, SIGINT and SIGHUP. The handler only notes the signal; the next wait of the game
+// (sys_idle, sys_rest, sys_wait_tick and the key waits built on them) then calls
+// sys_quit_hook, the normal shutdown, in the game thread: never in the middle of a file
+// write. A second signal before that ends the program by the signal's own default action.
+// Installed after the library's start, so that they replace the library's handlers.
+void sys_handle_signals();
+bool sys_quit_requested();
+void sys_forget_quit_request();  // tests
+extern void (*sys_quit_hook)();  // nullptr: a request is kept but not acted on

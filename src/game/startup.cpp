@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/timers.h"
 #include "core/cli.h"
 #include "core/paths.h"
 #include "core/state.h"
-#include "game/stages.h"
 #include "core/sys.h"
+#include "core/timers.h"
+#include "game/stages.h"
+#include "persist/atomic_file.h"
 #include "persist/settings.h"
 #include "sound/sound.h"
 
@@ -21,7 +22,8 @@ COLOR_MAP trans_storage;  // allocated once, like everything else the game keeps
 
 // What follows a successful load in both starts: the tune, the palette, the colour map.
 void take_data_objects() {
-    myduh = static_cast<DUH*>(dat_object(sfx, sfxobj::music, dat_xm));
+    free_tune();
+    myduh = read_tune(sfx, sfxobj::music);
     sys_gui_font = dat_font(def, defobj::font);
     RGB* pal = static_cast<RGB*>(dat_object(def, defobj::palette, DAT_PALETTE));
     sys_set_palette(pal);
@@ -42,8 +44,13 @@ int fail(const char* text) {
 
 int init_all() {
     sysmode = sys_mode::real;
-    // Without a display the library does not start, and nothing else of it may be used.
-    if (allegro_init() != 0) return fail("Could not set gfx mode");
+    // Without a display the library does not start (or starts no system driver), and the
+    // keyboard would be installed on nothing. Said on the terminal too: there may be no screen
+    // for a message box.
+    if (allegro_init() != 0 || !system_driver) return fail("Could not set gfx mode: no display (is DISPLAY set?)");
+    // Ours replace the library's handlers, which end the program from inside its own exit.
+    sys_handle_signals();
+    remove_stale_game_temps();  // left by a run stopped in the middle of a write
     install_keyboard();
     install_timer();
     install_mouse();
@@ -69,6 +76,8 @@ int init_all() {
 
     if (load_data_files() != 0) return fail("Could not load datafile");
     take_data_objects();
+    sys_handle_signals();  // again: a driver installed since may have put its own in place
+    sys_quit_hook = game_over;
     return 0;
 }
 
@@ -77,7 +86,8 @@ int init_headless() {
     if (result != 1) return result;
     sys_init_headless();
     atexit(dumb_exit);
-    swap_screen = create_bitmap(screen_w, screen_h);
+    // A test may have made a back buffer before the first headless start: keep that one.
+    if (!swap_screen) swap_screen = create_bitmap(screen_w, screen_h);
     if (!swap_screen) return result = fail("Could not reserve memory for screen buffer");
     clear(swap_screen);
     if (load_data_files() != 0) return result = fail("Could not load datafile");
@@ -105,12 +115,12 @@ void install_timers() {
 }
 
 void game_over() {
-    if (dp) stop_music();  // the player streams from sfx, which goes next
+    sys_quit_hook = nullptr;  // a signal now changes nothing: the program is ending anyway
+    free_tune();  // the player streams from the tune, which goes first
     destroy_bitmap(swap_screen);
     swap_screen = nullptr;
     sys_gui_font = nullptr;
     unload_data_files();
-    myduh = nullptr;
     std::exit(0);
 }
 

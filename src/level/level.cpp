@@ -3,6 +3,8 @@
 // when it is valid, so a bad file leaves the level in play exactly as it was.
 #include "level/level.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +79,11 @@ int object_count(const DATAFILE* dat) {
 int load_map() {
     LEVEL_FILE lev;
     std::string error;
-    if (!read_level_file(mapname, lev, error)) {
+    // A FIFO picked in the file selector would block the read for ever.
+    struct stat st{};
+    const bool not_a_file = stat(mapname, &st) == 0 && !S_ISREG(st.st_mode);
+    if (not_a_file) error = std::string(mapname) + " is not a regular file";
+    if (not_a_file || !read_level_file(mapname, lev, error)) {
         note_error(error);
         sys_alert("Could not load file");
         return -1;

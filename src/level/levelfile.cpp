@@ -163,6 +163,11 @@ bool parse_level(const unsigned char* data, size_t size, LEVEL_FILE& out, std::s
     for (auto& v : lev.back) in.get(v);
     for (auto& v : lev.front) in.get(v);
     in.get(lev.background), in.get(lev.music), in.get(lev.time), in.get(lev.gems_needed);
+    if (lev.time > level_max_time) {
+        error = "time " + std::to_string(lev.time) + " above " + std::to_string(level_max_time) +
+                at_byte(in.pos - 8);
+        return false;
+    }
 
     // The name line: up to a line break ("\n", "\r\n" or a lone "\r") or the end of the file.
     size_t p = in.pos, line = p;

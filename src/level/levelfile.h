@@ -34,6 +34,11 @@ struct LEVEL_FILE {
 constexpr int level_max_side = 300;     // the layers hold 300 x 300 cells
 constexpr int level_max_enemies = 500;  // the enemy table
 constexpr int level_name_max = 31;      // the_string holds 31 characters and the terminator
+// The most seconds a level may give. The level-end count turns each second left into a point
+// at one step of about 6 ms (plus a frame): 3600 seconds (an hour, far above any real level)
+// end within about 25 s, and a slow machine drawing at 16 ms a step still ends within a minute.
+// Play adds 2 s and the clock item 60 s, neither beyond this, so the clock never wraps either.
+constexpr int32_t level_max_time = 3600;
 constexpr size_t level_max_unpacked = size_t(64) << 20;  // refuse anything larger when reading
 
 // Byte offsets of the fields in the unpacked file.

@@ -6,9 +6,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+#include "core/paths.h"
+#include "persist/hiscore.h"
+#include "persist/savegame.h"
+#include "persist/settings.h"
 
 namespace {
 
@@ -17,64 +26,92 @@ struct pack_closer {
 };
 using pack_ptr = std::unique_ptr<PACKFILE, pack_closer>;
 
-enum class write_result { not_opened, failed, written };
+// A packfile that appends whatever the library writes to a byte vector.
+int sink_fclose(void*) { return 0; }
+int sink_getc(void*) { return EOF; }
+int sink_ungetc(int, void*) { return EOF; }
+long sink_fread(void*, long, void*) { return 0; }
+int sink_putc(int c, void* u) {
+    static_cast<std::vector<unsigned char>*>(u)->push_back(static_cast<unsigned char>(c));
+    return c & 0xff;
+}
+long sink_fwrite(const void* p, long n, void* u) {
+    if (n <= 0) return 0;
+    const auto* b = static_cast<const unsigned char*>(p);
+    static_cast<std::vector<unsigned char>*>(u)->insert(static_cast<std::vector<unsigned char>*>(u)->end(), b, b + n);
+    return n;
+}
+int sink_fseek(void*, int) { return -1; }
+int sink_feof(void*) { return 0; }
+int sink_ferror(void*) { return 0; }
+const PACKFILE_VTABLE sink_vtable = {sink_fclose, sink_getc, sink_ungetc, sink_fread, sink_putc,
+                                     sink_fwrite, sink_fseek, sink_feof, sink_ferror};
 
-// Writes the packed content and closes the file; `written` only when every byte went out and
-// the close succeeded. (The library's close does not report a failed final flush; the
-// read-back below is what catches that.)
-write_result write_packed(const char* path, const void* data, size_t size) {
-    PACKFILE* f = pack_fopen(path, F_WRITE_PACKED);
-    if (!f) return write_result::not_opened;
-    const long wrote = pack_fwrite(data, static_cast<long>(size), f);
-    const bool error = pack_ferror(f) != 0;
-    const int closed = pack_fclose(f);
-    const bool ok = wrote == static_cast<long>(size) && !error && closed == 0;
-    return ok ? write_result::written : write_result::failed;
+// The bytes of a packed file ("slh!" and the library's LZSS), as pack_fopen "wp" writes them.
+bool pack_in_memory(const void* data, size_t size, std::vector<unsigned char>& out) {
+    out.assign({'s', 'l', 'h', '!'});
+    if (size == 0) return true;
+    PACKFILE* f = pack_fopen_vtable(&sink_vtable, &out);
+    if (!f) return false;
+    LZSS_PACK_DATA* lz = create_lzss_pack_data();
+    bool ok = lz != nullptr;
+    if (ok) {
+        std::vector<unsigned char> copy(static_cast<const unsigned char*>(data),
+                                        static_cast<const unsigned char*>(data) + size);
+        ok = lzss_write(f, lz, static_cast<int>(size), copy.data(), 1) == 0;
+        free_lzss_pack_data(lz);
+    }
+    pack_fclose(f);
+    return ok;
+}
+
+bool write_all(int fd, const std::vector<unsigned char>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
 }
 
 // The temporary file must unpack to exactly the bytes we meant to write; this catches a
-// short write that the library did not report.
+// short write that the system did not report.
 bool verify_packed(const char* path, const void* data, size_t size) {
     std::unique_ptr<unsigned char[]> back(new unsigned char[size + 1]);
     const long got = read_packed(path, back.get(), size + 1);
     return got == static_cast<long>(size) && (size == 0 || std::memcmp(back.get(), data, size) == 0);
 }
 
-// The new content must be on the disk before the rename makes it the file, or a power cut
-// could leave an empty file where the old one was.
-bool sync_file(const char* path) {
-    const int fd = open(path, O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
-
 }  // namespace
 
-bool atomic_temp_name(const char* path, char* out, size_t size) {
-    const int n = std::snprintf(out, size, "%s.tmp", path);
-    return n > 0 && static_cast<size_t>(n) < size;
+int remove_stale_game_temps() {
+    const std::string files[] = {config_file(settings_file), user_file(highscore_file), user_file(save_file)};
+    const char* const names[] = {files[0].c_str(), files[1].c_str(), files[2].c_str()};
+    return remove_stale_temps(names, 3);
 }
 
 bool write_packed_atomic(const char* path, const void* data, size_t size) {
-    char tmp[1024];
-    if (!path || !atomic_temp_name(path, tmp, sizeof tmp)) return false;
-    // Something that is not ours (a folder, say) may sit on the temporary name: only a file
-    // this call created is ever removed.
-    switch (write_packed(tmp, data, size)) {
-    case write_result::not_opened: return false;
-    case write_result::failed: std::remove(tmp); return false;
-    case write_result::written: break;
-    }
-    if (!verify_packed(tmp, data, size) || !sync_file(tmp) || std::rename(tmp, path) != 0) {
-        std::remove(tmp);
-        return false;
-    }
-    return true;
+    if (!path || (!data && size)) return false;
+    std::vector<unsigned char> packed;
+    if (!pack_in_memory(data, size, packed)) return false;
+    // A new file of our own under a name nobody else uses: an existing file or a symbolic
+    // link in the way is never opened, so nothing outside the game's files is overwritten.
+    std::string tmp;
+    const int fd = create_temp_beside(path, tmp);
+    if (fd < 0) return false;
+    // The new content must be on the disk before the rename makes it the file, or a power
+    // cut could leave an empty file where the old one was.
+    bool ok = write_all(fd, packed) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && verify_packed(tmp.c_str(), data, size) && std::rename(tmp.c_str(), path) == 0;
+    if (!ok) unlink(tmp.c_str());
+    return ok;
 }
 
 long read_packed(const char* path, void* data, size_t size) {
+    if (!is_regular_file(path)) return -1;  // a FIFO would block the open for ever
     pack_ptr f(pack_fopen(path, F_READ_PACKED));
     if (!f) return -1;
     long total = 0;

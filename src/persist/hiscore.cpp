@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/files.h"
 #include "core/paths.h"
 #include "core/state.h"
 #include "core/sys.h"
@@ -57,12 +58,18 @@ void highscore_from_bytes(const unsigned char (&in)[highscore_bytes]) {
 }
 
 int load_highscore() {
+    // Anything but a regular file (a FIFO, a folder) counts as no table at all.
+    if (!is_regular_file(highscore_file)) return 0;
     // A short file replaces only what it holds: start from the table as it is.
     unsigned char bytes[highscore_bytes];
     highscore_to_bytes(bytes);
     if (read_packed(user_file(highscore_file).c_str(), bytes, sizeof bytes) < 0) {
+        // Said once; then the file goes aside, kept for whoever wants it back, and the game
+        // starts with the first-run table instead of refusing every start.
         sys_message("Could not load highscore file");
-        return -1;
+        move_aside(user_file(highscore_file).c_str());
+        set_default_highscore();
+        return 0;
     }
     highscore_from_bytes(bytes);
     return 0;

@@ -11,7 +11,9 @@ struct HIGHSCORE_ENTRY {
 
 extern HIGHSCORE_ENTRY highscore[7];
 
-int load_highscore();   // 0, or -1 after "Could not load highscore file"
+// 0. A file that cannot be read is reported ("Could not load highscore file"), moved aside to
+// hisc.dat.bad (.bad.1 ... when taken) and replaced by the first-run table.
+int load_highscore();
 int write_highscore();  // 0, or -1 after "Could not save highscore file"
 int highscore_place(int32_t score);  // row the score enters, -1 when none
 

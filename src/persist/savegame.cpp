@@ -69,7 +69,14 @@ int save_game(int level) {
     // Written in both cases, so the file always matches the table in memory.
     unsigned char bytes[save_bytes];
     save_slots_to_bytes(bytes);
-    if (!write_packed_atomic(user_file(save_file).c_str(), bytes, sizeof bytes)) {
+    const std::string path = user_file(save_file);
+    // S held beside a save point asks again on every tick: a file that holds these bytes
+    // already is left alone rather than rewritten and synced 200 times a second.
+    unsigned char on_disk[save_bytes + 1];
+    if (read_packed(path.c_str(), on_disk, sizeof on_disk) == long(save_bytes) &&
+        std::memcmp(on_disk, bytes, save_bytes) == 0)
+        return 0;
+    if (!write_packed_atomic(path.c_str(), bytes, sizeof bytes)) {
         sys_message("Could not save game");
         return 1;
     }

@@ -16,6 +16,9 @@ void draw_parallax() {
         clear(swap_screen);
         return;
     }
+    // A custom level may name a smaller picture (the star, a sign): the two copies then leave
+    // most of the screen to whatever the last frame drew there, so start from an empty sky.
+    if (back->w < screen_w || back->h < screen_h) clear(swap_screen);
     blit(back, swap_screen, 0, 0, -s, 0, screen_w, screen_h);
     blit(back, swap_screen, 0, 0, screen_w - s, 0, screen_w, screen_h);
 }

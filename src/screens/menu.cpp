@@ -192,7 +192,8 @@ void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
     case menu_act::highscore: display_highscore(bmp, dat); break;
     case menu_act::credits: show_credits(bmp, dat); break;
     case menu_act::exit:
-        save_cfg();
+        // The program ends either way; the player should know the settings did not stick.
+        if (save_cfg() != 0) sys_message("Could not save settings");
         hand_over(handover::game_over);
     case menu_act::fullscreen: toggle_fullscreen(dat); break;
     case menu_act::controls: define_keys(); break;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t screenshot;  // number of the next picture, from 0 every run
+// The number to try next; a number that a file already holds is passed over.
+extern int32_t screenshot;
 
+// scr_<n>.bmp with the first free n; "Could not save screenshot" when it cannot be written.
 void take_screenshot();

@@ -5,6 +5,7 @@
 
 #include "core/data.h"
 #include "persist/settings.h"
+#include "sound/xmcheck.h"
 
 DUH* myduh = nullptr;
 AL_DUH_PLAYER* dp = nullptr;
@@ -14,6 +15,26 @@ DUMB_IT_SIGRENDERER* itsr = nullptr;
 int32_t sound_count[sound_effects] = {};
 int32_t last_sound = -1;
 
+
+DUH* read_tune(const DATAFILE* dat, int n) {
+    if (!dat || n < 0) return nullptr;
+    for (int i = 0; i <= n; ++i)
+        if (dat[i].type == DAT_END) return nullptr;
+    const DATAFILE& obj = dat[n];
+    if (obj.type != DAT_ID('X', 'M', ' ', ' ') || !obj.dat || obj.size <= 0) return nullptr;
+    if (!xm_usable(static_cast<const unsigned char*>(obj.dat), size_t(obj.size))) return nullptr;
+    DUMBFILE* f = dumbfile_open_memory(static_cast<const char*>(obj.dat), obj.size);
+    if (!f) return nullptr;
+    DUH* duh = dumb_read_xm(f);
+    dumbfile_close(f);
+    return duh;
+}
+
+void free_tune() {
+    stop_music();
+    if (myduh) unload_duh(myduh);
+    myduh = nullptr;
+}
 
 void play_sound(int n) {
     if (n < 0 || n >= sound_effects) return;

@@ -1,8 +1,12 @@
 // Items, colour switches and the exit: one pick-up routine, keyed by tile id.
 #include "world/items.h"
 
+#include <algorithm>
+
+
 #include "core/state.h"
 #include "core/flow.h"
+#include "level/levelfile.h"
 #include "sound/sound.h"
 #include "world/particles.h"
 
@@ -119,10 +123,15 @@ void get_item(int16_t id) {
     case tile::gem:
         sound = take_gem();
         break;
-    case tile::clock:
-        player1.time += 60;
+    case tile::clock: {
+        // 60 s more, but never past the most a level can give (the level-end count turns
+        // every second into a step); the timer may take a second meanwhile.
+        int32_t t = player1.time.load();
+        while (t < level_max_time && !player1.time.compare_exchange_weak(t, std::min(t + 60, level_max_time))) {
+        }
         sound = snd::clock;
         break;
+    }
     case tile::points20:
         player1.score += 20;
         sound = snd::points;

@@ -207,7 +207,7 @@ def to_menu(g, timeout=30, shot=None):
     """Start the game (unless it runs already), skip the intro with a key and wait for the main
     menu with "New game" marked. Returns the menu picture. `shot` takes the pictures (g.shot by
     default)."""
-    if g.game is None:
+    if g.game is None or not g.running():
         g.start()
     g.find_window()
     g.focus()

@@ -42,22 +42,23 @@ def bmp_picture(path):
 
 
 def screenshots_in_play(game_dir):
-    # A picture left by an earlier run is overwritten: numbering starts at 0 in every run.
+    # A picture left by an earlier run is kept: its number is passed over.
     kw = game_files(game_dir, QUIET_LEVEL, {"scr_0.bmp": b"an old picture"})
     with Game(game_dir, sound=False, **kw) as g:
         to_menu(g)
         press(g, "Print")  # pictures are taken in play only
         time.sleep(0.3)
-        assert read(os.path.join(g.folder, "scr_0.bmp")) == b"an old picture", "PrtScr in the menu took a picture"
+        assert not os.path.exists(os.path.join(g.folder, "scr_1.bmp")), "PrtScr in the menu took a picture"
         press(g, "Return")
         frame = wait_play(g)
         assert frame, "New game did not reach play"
         press(g, "Print")
-        shot = os.path.join(g.folder, "scr_0.bmp")
+        shot = os.path.join(g.folder, "scr_1.bmp")
         deadline = time.time() + 5
-        while time.time() < deadline and os.path.getsize(shot) < 300000:
+        while time.time() < deadline and not (os.path.exists(shot) and os.path.getsize(shot) >= 300000):
             time.sleep(0.1)
         time.sleep(0.3)
+        assert read(os.path.join(g.folder, "scr_0.bmp")) == b"an old picture", "the earlier picture was overwritten"
         plain, fields = identify(shot)
         assert fields.startswith("BMP") and fields.split()[1:4] == ["640", "480", "PseudoClass"], \
             "identify: %r" % fields
@@ -67,12 +68,12 @@ def screenshots_in_play(game_dir):
         same = sum(1 for a, b in zip(saved.pixels(0, 0, 640, 480), frame.pixels(0, 0, 640, 480)) if near(a, b, 6))
         assert same > 0.8 * 640 * 480, "the screenshot differs from the frame (%d pixels alike)" % same
         press(g, "Print")
-        second = os.path.join(g.folder, "scr_1.bmp")
+        second = os.path.join(g.folder, "scr_2.bmp")
         deadline = time.time() + 5
         while time.time() < deadline and not (os.path.exists(second) and os.path.getsize(second) >= 300000):
             time.sleep(0.1)
-        assert os.path.exists(second), "a second PrtScr wrote no scr_1.bmp"
-        assert not os.path.exists(os.path.join(g.folder, "scr_2.bmp")), "one press wrote two pictures"
+        assert os.path.exists(second), "a second PrtScr wrote no scr_2.bmp"
+        assert not os.path.exists(os.path.join(g.folder, "scr_3.bmp")), "one press wrote two pictures"
         assert g.running() and in_play(g.shot()), "play did not go on after the screenshots"
 
 

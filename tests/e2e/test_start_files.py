@@ -1,5 +1,5 @@
-"""Start-up with the game's own files: a hisc.dat that cannot be read ends the program after its
-message; a save.dat that cannot be read does not stop it."""
+"""Start-up with the game's own files: a hisc.dat or a save.dat that is no file (a folder)
+counts as none and does not stop the start."""
 import os
 import sys
 
@@ -8,15 +8,13 @@ import harness  # noqa: E402
 from harness import Game  # noqa: E402
 
 
-def unreadable_highscores_end_the_start(game_dir):
+def a_highscore_folder_does_not_stop_the_start(game_dir):
     with Game(game_dir, sound=False) as g:
         os.mkdir(os.path.join(g.folder, "hisc.dat"))  # there, but no file to read
         g.start()
-        text = g.wait_message(timeout=30)
-        assert text == "Could not load highscore file", "message was %r" % text
-        status = g.wait_exit(15)
-        assert status == 1, "exit status %r" % status
-        assert "kipo: Could not load highscore file\n" in g.output(), "stderr: %r" % g.output()
+        assert harness.to_menu(g) is not None, "the menu did not show"
+        assert not g.children("xmessage"), "a message box opened"
+        assert os.path.isdir(os.path.join(g.folder, "hisc.dat")), "the folder was moved or removed"
 
 
 def unreadable_saves_do_not_stop_the_start(game_dir):
@@ -28,5 +26,5 @@ def unreadable_saves_do_not_stop_the_start(game_dir):
 
 
 if __name__ == "__main__":
-    harness.main([("unreadable_highscores_end_the_start", unreadable_highscores_end_the_start),
+    harness.main([("a_highscore_folder_does_not_stop_the_start", a_highscore_folder_does_not_stop_the_start),
                   ("unreadable_saves_do_not_stop_the_start", unreadable_saves_do_not_stop_the_start)])

@@ -1,7 +1,11 @@
 // hisc.dat through the real loader: names stay terminated and the table stays writable.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "fuzz_common.h"
+#include "core/sys.h"
 #include "persist/hiscore.h"
 
 namespace {
@@ -21,8 +25,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_put_file(highscore_file, data, size);
     set_default_highscore();
+    sys_last_message[0] = 0;
+    const bool was_file = access(highscore_file, F_OK) == 0;
     const int result = load_highscore();
-    if (result != 0 && result != -1) fuzz_fail("load_highscore result");
+    if (result != 0) fuzz_fail("load_highscore result");
+    // A file that could not be read is said once and moved aside with its bytes.
+    if (sys_last_message[0]) {
+        if (!was_file || access(highscore_file, F_OK) == 0 || access("hisc.dat.bad", F_OK) != 0)
+            fuzz_fail("unreadable file not moved aside");
+        std::remove("hisc.dat.bad");
+    }
     check_names();
     // A new entry on the loaded table, written and read back unchanged.
     const int place = highscore_place(highscore[3].points);

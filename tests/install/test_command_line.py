@@ -46,7 +46,7 @@ def main():
               and not left, repr((status, out, err)))
     # In the game folder, so that the start gets as far as the screen.
     status, out, err, left = run(kipo, "--windowed", cwd=game_dir)
-    check("no display", status == 1 and "kipo: Could not set gfx mode\n" in err and not left,
+    check("no display", status == 1 and "kipo: Could not set gfx mode" in err and not left,
           repr((status, out, err, left)))
     sys.exit(1 if failed else 0)
 

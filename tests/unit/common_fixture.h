@@ -4,7 +4,9 @@
 // known pictures held in memory.
 #pragma once
 #include <allegro.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -186,4 +188,28 @@ struct memdat {
     }
     void set(int n, void* p, int type) { objs[n] = DATAFILE{p, type, 0, nullptr}; }
     DATAFILE* get() { return objs.data(); }
+};
+
+// While it lives, no file of this process can grow past 0 bytes: every write to a file fails
+// as on a full disk (EFBIG; the signal that would come with it is ignored). Needs no privilege.
+class no_room_for_files {
+public:
+    no_room_for_files() {
+        old_signal = std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(RLIMIT_FSIZE, &old_limit) != 0) return;
+        rlimit none = old_limit;
+        none.rlim_cur = 0;
+        set = setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~no_room_for_files() {
+        if (set) setrlimit(RLIMIT_FSIZE, &old_limit);
+        std::signal(SIGXFSZ, old_signal);
+    }
+    no_room_for_files(const no_room_for_files&) = delete;
+    no_room_for_files& operator=(const no_room_for_files&) = delete;
+
+private:
+    rlimit old_limit{};
+    void (*old_signal)(int) = SIG_DFL;
+    bool set = false;
 };

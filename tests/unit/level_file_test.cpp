@@ -2,6 +2,9 @@
 // the enemy offset, the name line, and files that are refused without touching the game.
 #include <allegro.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "game/startup.h"
 #include "level_fixture.h"
 
@@ -165,6 +168,8 @@ TEST(level_file, bad_files_are_refused_with_the_alert_and_change_nothing) {
         {"cut in the front layer", layers + 4 * 30 + 1, 0, true, "inside the front layer"},
         {"cut before the gems", gems_at, 0, true, "inside the gems needed"},
         {"one byte short of the gems", gems_at + 3, 0, true, "inside the gems needed"},
+        {"time 3601", gems_at - 4, 3601, false, "time 3601 above 3600"},
+        {"time 2147483645", gems_at - 4, 2147483645, false, "time 2147483645 above 3600"},
     };
     for (const auto& c : cases) {
         fresh();
@@ -191,6 +196,19 @@ TEST(level_file, bad_files_are_refused_with_the_alert_and_change_nothing) {
     }
 }
 
+TEST(level_file, times_up_to_3600_and_below_0_load) {
+    // Below 0 the level ends at once, which a level may want; above the cap the end-of-level
+    // count would run for longer than a minute.
+    for (int32_t t : {3600, 0, -5, INT32_MIN}) {
+        fresh();
+        LEVEL_FILE lev = numbered_level(6, 5);
+        lev.time = t;
+        EXPECT_EQ(load_bytes(level_bytes(lev)), 0) << t;
+        EXPECT_EQ(player1.time, t);
+        EXPECT_EQ(player1.time_limit, t);
+    }
+}
+
 TEST(level_file, the_largest_level_loads_and_a_missing_file_is_refused) {
     fresh();
     LEVEL_FILE big = numbered_level(300, 300);
@@ -205,6 +223,22 @@ TEST(level_file, the_largest_level_loads_and_a_missing_file_is_refused) {
     EXPECT_EQ(load_map(), -1);
     EXPECT_STREQ(sys_last_message, "Could not load file");
     EXPECT_TRUE(state_snapshot() == snapshot);
+
+    // A FIFO or a folder picked as a custom level: refused at once, never opened.
+    const std::string fifo = level_temp_dir() + "/fifo.lev", folder = level_temp_dir() + "/folder.lev";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const std::string& path : {fifo, folder}) {
+        std::snprintf(mapname, sizeof mapname, "%s", path.c_str());
+        sys_last_message[0] = 0;
+        const auto before = state_snapshot();
+        EXPECT_EQ(load_map(), -1) << path;
+        EXPECT_STREQ(sys_last_message, "Could not load file");
+        EXPECT_NE(std::string(level_error).find("not a regular file"), std::string::npos) << level_error;
+        EXPECT_TRUE(state_snapshot() == before);
+    }
+    unlink(fifo.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST(level_file, packed_bytes_in_memory_unpack_as_from_disk) {

@@ -209,8 +209,8 @@ TEST(level_tool, errors_name_file_line_and_column) {
         {with("hero: 40 377", "hero: 40000 377"), "3:7: error: hero x 40000 outside -32768..32767"},
         {with("camera: 0 0", "camera: 0 -32769"), "4:11: error: camera y -32769 outside -32768..32767"},
         // A clock whose end-of-level count would not end within a minute.
-        {with("time: 100", "time: 3601"), "6:1: error: time 3601 above 3600 seconds"},
-        {with("time: 100", "time: 2147483645"), "6:1: error: time 2147483645 above 3600 seconds"},
+        {with("time: 100", "time: 3601"), "6:7: error: time 3601 above 3600"},
+        {with("time: 100", "time: 2147483645"), "6:7: error: time 2147483645 above 3600"},
         // A quote that a backslash leaves open.
         {with("name: Test", "name: \"Test\\"), "1:13: error: unfinished or bad quoted text"},
         {with("name: Test", "name: \"Test"), "1:12: error: unfinished or bad quoted text"},
@@ -480,20 +480,18 @@ TEST(level_tool, outputs_replace_the_old_file_whole_and_never_the_input) {
 
 TEST(level_tool, decompile_writes_only_texts_that_compile_back) {
     sys_init_headless();
-    // A clock the game cannot count down in time: decompile keeps it exactly, check and
-    // compile refuse it.
+    // A clock the game cannot count down in time: the game's own reader refuses the file, so
+    // check and decompile refuse it too and write nothing.
     LEVEL_FILE slow = numbered_level(3, 2);
     slow.time = 2147483645;
     write_temp_level(level_bytes(slow), "slow.lev");
     auto r = kipolevel("check " + shell_arg(temp("slow.lev")));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find(temp("slow.lev") + ": error: time 2147483645 above 3600 seconds"), std::string::npos)
+    EXPECT_NE(r.output.find(temp("slow.lev") + ": error: time 2147483645 above 3600"), std::string::npos)
         << r.output;
-    ASSERT_EQ(kipolevel("decompile " + shell_arg(temp("slow.lev")) + " " + shell_arg(temp("slow.txt"))).status, 0);
-    r = kipolevel("compile " + shell_arg(temp("slow.txt")) + " " + shell_arg(temp("slow2.lev")));
+    r = kipolevel("decompile " + shell_arg(temp("slow.lev")) + " " + shell_arg(temp("slow.txt")));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find(temp("slow.txt") + ":8:1: error: time 2147483645 above 3600"), std::string::npos)
-        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(temp("slow.txt")));
     // Bytes after the name that would make a text beyond what compile reads: no text at all.
     LEVEL_FILE tail = numbered_level(3, 2);
     tail.trailing.assign(size_t(9) << 20, 0xa5);
@@ -530,4 +528,22 @@ TEST(level_tool, a_failing_flush_or_close_is_an_error_and_keeps_the_old_file) {
         EXPECT_EQ(read_all(dir / "old.txt"), "the old text") << call;
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"new.lev", "new.txt", "old.lev", "old.txt"})) << call;
     }
+}
+
+TEST(level_tool, a_time_above_3600_is_an_error_in_a_source_and_in_a_level_file) {
+    sys_init_headless();
+    write_text(temp("slow.txt"), good_source_with("time: 100", "time: 3601"));
+    auto r = kipolevel("compile " + shell_arg(temp("slow.txt")) + " " + shell_arg(temp("slow.lev")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find(temp("slow.txt") + ":6:7: error: time 3601 above 3600"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::ifstream(temp("slow.lev")).good()) << "a level file was written";
+    write_text(temp("top.txt"), good_source_with("time: 100", "time: 3600"));
+    EXPECT_EQ(kipolevel("check " + shell_arg(temp("top.txt"))).status, 0);
+    // A level file from elsewhere with the time the game refuses.
+    LEVEL_FILE lev = numbered_level(5, 5);
+    lev.time = 2147483645;
+    write_temp_level(level_bytes(lev), "huge_time.lev");
+    r = kipolevel("check " + shell_arg(temp("huge_time.lev")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("time 2147483645 above 3600"), std::string::npos) << r.output;
 }

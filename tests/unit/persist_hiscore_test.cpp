@@ -270,16 +270,20 @@ TEST_F(hiscore_test, damaged_and_short_files) {
     EXPECT_EQ(highscore[0].points, 700);
 }
 
-TEST_F(hiscore_test, missing_file_and_failed_write_are_reported) {
-    EXPECT_EQ(load_highscore(), -1);
-    EXPECT_STREQ(sys_last_message, "Could not load highscore file");
-    EXPECT_EQ(highscore[0].points, 700);
+TEST_F(hiscore_test, missing_file_is_no_table_and_a_failed_write_is_reported) {
+    insert_highscore(0, "Kept", 9999, 11);
+    EXPECT_EQ(load_highscore(), 0);
+    EXPECT_STREQ(sys_last_message, "");
+    EXPECT_STREQ(highscore[0].name, "Kept");  // nothing read, nothing changed
 
+    set_default_highscore();
     ASSERT_EQ(write_highscore(), 0);
     const auto before = unpacked("hisc.dat");
-    ASSERT_EQ(mkdir("hisc.dat.tmp", 0755), 0);
     insert_highscore(0, "Kept", 9999, 11);
-    EXPECT_EQ(write_highscore(), -1);
+    {
+        const no_room_for_files full;
+        EXPECT_EQ(write_highscore(), -1);
+    }
     EXPECT_STREQ(sys_last_message, "Could not save highscore file");
     EXPECT_EQ(unpacked("hisc.dat"), before);
     EXPECT_STREQ(highscore[0].name, "Kept");  // the entry stays in memory
@@ -318,4 +322,59 @@ TEST_F(hiscore_test, table_screen_waits_for_a_key_and_swallows_escape) {
     EXPECT_TRUE(text_drawn(swap_screen, "700", 470, 110, white));
     EXPECT_TRUE(text_drawn(swap_screen, "1", 370, 320, white));
     EXPECT_TRUE(text_drawn(swap_screen, "100", 470, 320, white));
+}
+
+namespace {
+std::vector<unsigned char> raw(const char* path) {
+    std::vector<unsigned char> out;
+    if (FILE* f = std::fopen(path, "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<unsigned char>(c));
+        std::fclose(f);
+    }
+    return out;
+}
+void put_raw(const char* path, const std::vector<unsigned char>& bytes) {
+    FILE* f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+}  // namespace
+
+TEST_F(hiscore_test, a_damaged_file_is_reported_once_moved_aside_and_the_first_run_table_used) {
+    const std::vector<unsigned char> damaged = {'n', 'o', 't', ' ', 'p', 'a', 'c', 'k', 'e', 'd'};
+    const std::vector<unsigned char> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    put_raw("hisc.dat.bad", earlier);  // moved aside by an earlier start: never overwritten
+    for (const char* expected : {"hisc.dat.bad.1", "hisc.dat.bad.2"}) {
+        SCOPED_TRACE(expected);
+        put_raw("hisc.dat", damaged);
+        insert_highscore(0, "Stale", 9999, 11);
+        sys_last_message[0] = 0;
+        EXPECT_EQ(load_highscore(), 0);
+        EXPECT_STREQ(sys_last_message, "Could not load highscore file");
+        EXPECT_STREQ(highscore[0].name, "Quorvel");
+        EXPECT_EQ(highscore[0].points, 700);
+        EXPECT_EQ(access("hisc.dat", F_OK), -1);
+        EXPECT_EQ(raw(expected), damaged) << "the damaged bytes are kept";
+        // The next start finds no file: no message again.
+        sys_last_message[0] = 0;
+        EXPECT_EQ(load_highscore(), 0);
+        EXPECT_STREQ(sys_last_message, "");
+    }
+    EXPECT_EQ(raw("hisc.dat.bad"), earlier);
+}
+
+TEST_F(hiscore_test, a_fifo_or_a_folder_counts_as_no_file) {
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind ? "folder" : "fifo");
+        ASSERT_EQ(kind ? mkdir("hisc.dat", 0755) : mkfifo("hisc.dat", 0644), 0);
+        insert_highscore(0, "Kept", 9999, 11);
+        sys_last_message[0] = 0;
+        EXPECT_EQ(load_highscore(), 0);  // returns at once: a FIFO is never opened
+        EXPECT_STREQ(sys_last_message, "");
+        EXPECT_STREQ(highscore[0].name, "Kept");
+        std::error_code ec;
+        std::filesystem::remove_all("hisc.dat", ec);
+    }
 }

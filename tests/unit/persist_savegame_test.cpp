@@ -237,10 +237,12 @@ TEST_F(savegame_test, failed_write_keeps_the_file_and_reports) {
     player1.x = player1.y = 0;
     ASSERT_EQ(save_game(1), 0);
     const auto before = unpacked("save.dat");
-    ASSERT_EQ(mkdir("save.dat.tmp", 0755), 0);
     hero_in_save_room();
     test_point_at(500, 200);
-    EXPECT_EQ(save_game(6), 1);
+    {
+        const no_room_for_files full;
+        EXPECT_EQ(save_game(6), 1);
+    }
     EXPECT_STREQ(sys_last_message, "Could not save game");
     EXPECT_EQ(unpacked("save.dat"), before);
     // Memory is updated and the tokens are spent all the same.
@@ -283,4 +285,35 @@ TEST_F(savegame_test, overlay_shows_the_sign_and_two_digits_per_point) {
     }
     destroy_bitmap(want);
     destroy_bitmap(swap_screen);
+}
+
+TEST_F(savegame_test, s_held_beside_the_points_writes_the_file_only_when_it_changes) {
+    auto inode = [] {
+        struct stat st{};
+        return stat("save.dat", &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    auto level_of_point_3 = [] {
+        const auto b = unpacked("save.dat");
+        return b.size() == save_bytes ? get_le32(b.data() + 2 * save_record_bytes + 12) : -1;
+    };
+    hero_in_save_room();
+    test_point_at(10, 10);  // beside every point
+    ASSERT_EQ(save_game(3), 0);
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    // Every tick of a held S asks again: the file that holds these bytes is left as it is
+    // (a new write would be a new file renamed into place).
+    for (int tick = 0; tick < 50; ++tick) ASSERT_EQ(save_game(3), 0);
+    EXPECT_EQ(inode(), first);
+    // On a point the record changes: written.
+    test_point_at(500, 200);
+    ASSERT_EQ(save_game(7), 0);
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(level_of_point_3(), 7);
+    // A file changed behind the game's back is written again.
+    const ino_t second = inode();
+    put_packed_file("save.dat", std::vector<unsigned char>(save_bytes, 1));
+    ASSERT_EQ(save_game(7), 0);
+    EXPECT_EQ(level_of_point_3(), 7);
+    EXPECT_NE(inode(), second);
 }

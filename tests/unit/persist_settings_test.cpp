@@ -146,11 +146,11 @@ TEST_F(settings_test, a_file_that_is_not_packed_gives_the_defaults) {
 TEST_F(settings_test, a_failed_write_keeps_the_old_file) {
     ASSERT_EQ(save_cfg(), 0);
     const auto before = unpacked("game.ini");
-    // Root ignores folder permissions, so the write is made to fail by a folder that sits
-    // on the temporary name.
-    ASSERT_EQ(mkdir("game.ini.tmp", 0755), 0);
+    // Root ignores folder permissions, so the write is made to fail as on a full disk.
     soundvolume = 0;
-    EXPECT_EQ(save_cfg(), 1);
+    {
+        const no_room_for_files full;
+        EXPECT_EQ(save_cfg(), 1);
+    }
     EXPECT_EQ(unpacked("game.ini"), before);
-    EXPECT_TRUE(std::filesystem::is_directory("game.ini.tmp"));
 }

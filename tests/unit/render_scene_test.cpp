@@ -64,6 +64,21 @@ TEST(render_parallax, a_backdrop_number_without_a_picture_clears_the_buffer) {
     }
 }
 
+TEST(render_parallax, a_backdrop_smaller_than_the_screen_leaves_no_old_frame_around_it) {
+    scene_data d;
+    // A custom level may name the star (32 x 32) or the spark (3 x 3) as its backdrop.
+    for (int small : {defobj::star, defobj::spark}) {
+        clear_to_color(swap_screen, 77);  // the last frame
+        background = small;
+        mapc.x = 0;
+        draw_parallax();
+        EXPECT_EQ(count_colour(swap_screen, 0, 0, 640, 480, 77), 0) << "def " << small;
+        const int w = small == defobj::star ? 32 : 3;
+        EXPECT_EQ(count_colour(swap_screen, w, 0, 640, 480, 0), (640 - w) * 480) << "def " << small;
+        EXPECT_EQ(px(swap_screen, 0, 0), small == defobj::star ? star_colour : white);
+    }
+}
+
 TEST(render_map, camera_40_70_puts_cell_1_2_at_minus_8_minus_6) {
     scene_data d;
     clear_to_color(swap_screen, 0);

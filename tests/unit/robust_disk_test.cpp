@@ -4,17 +4,19 @@
 //
 // The faults are real where the machine allows: a small file system filled to the last
 // block, and one mounted read-only (root is not stopped by file modes, but by that). Both
-// live in a mount namespace of this process only, so nothing is left mounted. A temporary
-// name that leads to /dev/full needs no privilege.
+// live in a mount namespace of this process only, so nothing is left mounted. A limit of 0
+// bytes on the size of files written (RLIMIT_FSIZE) needs no privilege.
 #include <allegro.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +41,13 @@
 
 namespace {
 
-enum class fault { full, read_only, dev_full };
+enum class fault { full, read_only, size_limit };
 
 const char* fault_name(fault f) {
     switch (f) {
     case fault::full: return "file system full";
     case fault::read_only: return "file system read-only";
-    case fault::dev_full: return "temporary name on /dev/full";
+    case fault::size_limit: return "files limited to 0 bytes";
     }
     return "?";
 }
@@ -79,7 +81,7 @@ public:
         root = new_temp_folder("kipo_disk_").string();
         dir = root + "/game";
         mkdir(dir.c_str(), 0755);
-        if (kind != fault::dev_full) {
+        if (kind != fault::size_limit) {
             if (!private_mounts()) return;
             if (mount("kipo", dir.c_str(), "tmpfs", 0, "size=64k") != 0) return;
             mounted = true;
@@ -98,6 +100,10 @@ public:
         ready = arrange();
     }
     ~disk_case() {
+        if (limited) {
+            setrlimit(RLIMIT_FSIZE, &old_limit);
+            std::signal(SIGXFSZ, old_xfsz);
+        }
         if (in_dir && chdir(old_dir.c_str()) != 0) std::perror("chdir");
         if (mounted) umount2(dir.c_str(), MNT_DETACH);
         std::error_code ec;
@@ -134,22 +140,27 @@ private:
         }
         case fault::read_only:
             return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-        case fault::dev_full:
-            for (const char* name : {settings_file, highscore_file, save_file}) {
-                char tmp[256];
-                if (!atomic_temp_name(name, tmp, sizeof tmp) || symlink("/dev/full", tmp) != 0) return false;
-            }
-            return true;
+        case fault::size_limit: {
+            // A write past the limit fails with EFBIG (the signal it would raise is ignored).
+            if (getrlimit(RLIMIT_FSIZE, &old_limit) != 0) return false;
+            rlimit none = old_limit;
+            none.rlim_cur = 0;
+            old_xfsz = std::signal(SIGXFSZ, SIG_IGN);
+            limited = setrlimit(RLIMIT_FSIZE, &none) == 0;
+            return limited;
+        }
         }
         return false;
     }
 
     std::string old_dir, root, dir;
-    bool mounted = false, in_dir = false, ready = false;
+    bool mounted = false, in_dir = false, ready = false, limited = false;
+    rlimit old_limit{};
+    void (*old_xfsz)(int) = SIG_DFL;
     std::vector<std::vector<unsigned char>> before;
 };
 
-constexpr fault all_faults[] = {fault::full, fault::read_only, fault::dev_full};
+constexpr fault all_faults[] = {fault::full, fault::read_only, fault::size_limit};
 
 // Runs `test` in a disk_case of every fault that can be arranged on this machine.
 template <class F>
@@ -285,18 +296,18 @@ TEST(robust_disk, a_high_score_that_cannot_be_written_is_reported_and_the_menu_f
 
 // ---- The settings at the menu's Exit --------------------------------------------------------
 
-TEST(robust_disk, settings_that_cannot_be_written_are_lost_silently_and_the_program_ends_normally) {
+TEST(robust_disk, settings_that_cannot_be_written_are_reported_and_the_program_ends_normally) {
     ASSERT_EQ(init_headless(), 0) << sys_last_message;
     for_each_fault([](const disk_case& disk) {
         soundvolume = 255;
         musicvolume = 51;
         fullscreen = 0;
-        // Exit writes the settings and ends the program with status 0, without a message.
+        // Exit writes the settings, says that it could not, and ends the program with status 0.
         EXPECT_EXIT(
             {
                 sys_last_message[0] = 0;
                 std::atexit([] {
-                    if (sys_last_message[0]) std::_Exit(4);
+                    if (std::strcmp(sys_last_message, "Could not save settings") != 0) std::_Exit(4);
                 });
                 menu_run(menu_act::exit, swap_screen, def);
                 std::_Exit(3);  // menu_run came back: not what Exit does

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/startup.h"
@@ -16,15 +17,18 @@ constexpr int frames_per_second = 44100;
 
 struct sound_data : ::testing::Test {
     static DATAFILE* dat;
+    static DUH* duh;  // the tune as the game reads it from the raw object
     DATAFILE* saved_sfx = nullptr;
     DUH* saved_duh = nullptr;
 
     static void SetUpTestSuite() {
         sys_init_headless();
-        dumb_register_dat_xm(xm_type);
         dat = load_datafile("data/sfx.dat");
+        duh = read_tune(dat, 14);
     }
     static void TearDownTestSuite() {
+        if (duh) unload_duh(duh);
+        duh = nullptr;
         if (dat) unload_datafile(dat);
         dat = nullptr;
     }
@@ -39,9 +43,10 @@ struct sound_data : ::testing::Test {
         sfx = saved_sfx;
         myduh = saved_duh;
     }
-    static DUH* tune() { return static_cast<DUH*>(dat[14].dat); }
+    static DUH* tune() { return duh; }
 };
 DATAFILE* sound_data::dat = nullptr;
+DUH* sound_data::duh = nullptr;
 
 int object_count(const DATAFILE* d) {
     int n = 0;
@@ -225,4 +230,48 @@ TEST_F(sound_data, init_dumb_without_a_sound_device_leaves_the_player_empty) {
         resume_music();
         stop_music();
     }
+}
+
+TEST_F(sound_data, a_tune_whose_header_dumb_cannot_play_is_no_music) {
+    ASSERT_EQ(dat[14].type, xm_type);
+    const auto* tune_bytes = static_cast<const unsigned char*>(dat[14].dat);
+    const std::vector<unsigned char> good(tune_bytes, tune_bytes + dat[14].size);
+    const struct {
+        const char* what;
+        size_t at;  // a little-endian 16-bit field of the header
+        int value;
+        long size;  // -1: whole
+    } cases[] = {
+        {"as built", 0, -1, -1},
+        {"speed 0", 76, 0, -1},  // DUMB divides by it (a crash before this check)
+        {"tempo 0", 78, 0, -1},
+        {"speed 32", 76, 32, -1},
+        {"no channels", 68, 0, -1},
+        {"version 0x0103", 58, 0x0103, -1},
+        {"cut inside the header", 0, -1, 100},
+        {"no magic", 0, 'x', -1},
+        {"an order naming no pattern", 80, 250, -1},
+        {"the first pattern's header past the end", 336 + 2, 0x7fff, -1},
+        {"cut in the middle", 0, -1, long(good.size() / 2)},
+        {"the last sample a byte short", 0, -1, long(good.size() - 1)},  // DUMB would allocate it all
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> b = good;
+        if (c.value >= 0) {
+            b[c.at] = static_cast<unsigned char>(c.value);
+            if (c.at && c.at != 80) b[c.at + 1] = static_cast<unsigned char>(c.value >> 8);
+        }
+        if (c.size >= 0) b.resize(size_t(c.size));
+        DATAFILE fake[2] = {{b.data(), static_cast<int>(xm_type), long(b.size()), nullptr},
+                            {nullptr, DAT_END, 0, nullptr}};
+        DUH* t = read_tune(fake, 0);
+        EXPECT_EQ(t != nullptr, std::string(c.what) == "as built") << c.what;
+        if (t) unload_duh(t);
+    }
+    // Another kind, or no object at all: no music either.
+    DATAFILE other[2] = {{const_cast<unsigned char*>(tune_bytes), DAT_DATA, dat[14].size, nullptr},
+                         {nullptr, DAT_END, 0, nullptr}};
+    EXPECT_EQ(read_tune(other, 0), nullptr);
+    EXPECT_EQ(read_tune(other, 1), nullptr);
+    EXPECT_EQ(read_tune(nullptr, 0), nullptr);
 }

@@ -132,6 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](hero& h) { h.score += 5; }, {12}},
         item_case{"218 points", 218, same, [](hero& h) { h.score += 15; }, {8}},
         item_case{"219 clock", 219, same, [](hero& h) { h.time += 60; }, {11}},
+        // Never past the most a level may give, so the level-end count stays short.
+        item_case{"219 clock near the top stops at 3600", 219, [](hero& h) { h.time = 3570; },
+                  [](hero& h) { h.time = 3600; }, {11}},
+        item_case{"219 clock at 3600 adds nothing", 219, [](hero& h) { h.time = 3600; }, same, {11}},
         item_case{"220 points", 220, same, [](hero& h) { h.score += 20; }, {8}},
         item_case{"221 bonus", 221, same, [](hero& h) { h.room = room_kind::bonus_taken; }, {6}},
         item_case{"221 bonus in the save room", 221, [](hero& h) { h.room = room_kind::save_room; },

@@ -124,11 +124,6 @@ struct checker {
         if (lev.gems_needed > 0 && exits_open > 0)
             warn_cell(first_c, first_r, true, "an open exit in a level that needs gems: landing on it ends the "
                                               "level before the gems are in");
-        if (lev.time > kipolevel_max_time)
-            say(true, where.time_line, 1, "time " + std::to_string(lev.time) + " above " +
-                                              std::to_string(kipolevel_max_time) +
-                                              " seconds (one hour): the count of the seconds left at the "
-                                              "level's end would not end within a minute");
         if (lev.time <= 0 && !backdrop)
             warn(where.time_line, 1, "time " + std::to_string(lev.time) + ": the level ends at once");
         if (!backdrop_name(lev.background))

@@ -52,11 +52,6 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
 // Level -> text source that parses back to the same bytes.
 std::string write_source(const LEVEL_FILE& lev);
 
-// The longest level clock the tool accepts, in seconds. The end-of-level tally counts the
-// seconds left one every 6 ms, so one hour (and the 2 s that play adds) is counted in about
-// 22 s: well within a minute even where drawing each step takes as long again.
-constexpr int32_t kipolevel_max_time = 3600;
-
-// Gameplay problems as warnings; errors for values the game refuses or cuts (a time above
-// kipolevel_max_time).
+// Gameplay problems as warnings. Values the game refuses (a time above level_max_time, say) are
+// errors already where the source is read and where a level file is read.
 void check_level(const LEVEL_FILE& lev, const SOURCE_MAP& where, std::vector<DIAG>& diags);

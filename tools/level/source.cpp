@@ -620,6 +620,8 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             if (!p.numbers(t, 1, key.c_str(), v, end_col)) continue;
             if (key == "music") lev.music = v[0];
             if (key == "time") lev.time = v[0], where.time_line = p.line;
+            if (key == "time" && v[0] > level_max_time)  // the game refuses it: the level-end count would not end
+                p.error(t[0].column, "time " + std::to_string(v[0]) + " above " + std::to_string(level_max_time));
             if (key == "gems") lev.gems_needed = v[0], where.gems_line = p.line;
         } else if (key == "unused") {
             if (p.numbers(t, 2, "unused", v, end_col)) lev.unused1 = v[0], lev.unused2 = v[1];
