@@ -56,9 +56,11 @@ def open_and_jump(game_dir):
         time.sleep(0.5)
         assert e.running(), "Cancel ended the editor"
         e.request_close()
-        time.sleep(0.8)
+        dialog = e.wait_for(lambda p: p.fraction(lambda q: q[0] > 200 and q[1] > 200 and q[2] > 200,
+                                                 (300, 300, 660, 420)) > 0.3, 10)
+        assert dialog, "no question the second time"
         e.key("d")
-        assert e.wait_exit(10) == 0, "Discard did not end the editor"
+        assert e.wait_exit(20) == 0, "Discard did not end the editor"
 
 
 NO_EXIT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "editor_no_exit.txt")
