@@ -13,11 +13,6 @@ namespace {
 
 const std::string source_dir = KIPO_SOURCE_DIR;
 
-const char* const proven_levels[] = {
-    "level01", "level02", "level03", "level04", "level05", "level06", "level07", "level08",
-    "level09", "level10", "level11", "bonus1",  "bonus2",  "bonus3",  "bonus4",  "bonus5",
-    "bonus6",
-};
 
 class level_solution : public ::testing::TestWithParam<const char*> {};
 
@@ -34,7 +29,7 @@ TEST_P(level_solution, finishes_the_level) {
                           << r.gems << "/" << r.gems_needed << ", time left " << r.time_left;
 }
 
-INSTANTIATE_TEST_SUITE_P(content, level_solution, ::testing::ValuesIn(proven_levels),
+INSTANTIATE_TEST_SUITE_P(content, level_solution, ::testing::ValuesIn(proof_names),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
