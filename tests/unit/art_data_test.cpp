@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -30,6 +31,17 @@ struct datafile {
 RGB* game_palette(const datafile& def) { return static_cast<RGB*>(def.d[6].dat); }
 
 int luma(const RGB& c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 25; }  // 0..250 from 6-bit
+
+// Relative luminance of a 6-bit palette entry (sRGB), and the contrast ratio of two of them.
+double channel(int v6) {
+    const double v = (v6 * 255.0 / 63.0) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double luminance(const RGB& c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); }
+double contrast(const RGB& a, const RGB& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 }  // namespace
 
@@ -74,17 +86,21 @@ TEST(art_data, player_holds_the_hero_and_four_enemy_kinds_as_bitmaps) {
         for (int f = 0; f < 2; f++) EXPECT_EQ(static_cast<BITMAP*>(p.d[2 + 2 * k + f].dat)->h, heights[k]) << k;
 }
 
+// The game's own backdrops are objects 9 to 11; the further worlds follow them.
+constexpr int first_backdrop = 9, backdrop_end = 18;
+
 TEST(art_data, def_holds_pictures_font_palette_and_backdrops_in_order) {
     datafile d("data/def.dat");
     ASSERT_NE(d.d, nullptr);
-    ASSERT_EQ(d.count(), 12);
-    const int kinds[12] = {DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_FONT,   DAT_BITMAP,
-                           DAT_PALETTE, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP};
-    for (int n = 0; n < 12; n++) EXPECT_EQ(d.d[n].type, kinds[n]) << n;
+    ASSERT_EQ(d.count(), backdrop_end);
+    const int kinds[9] = {DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_BITMAP, DAT_FONT,
+                          DAT_BITMAP, DAT_PALETTE, DAT_BITMAP, DAT_BITMAP};
+    for (int n = 0; n < 9; n++) EXPECT_EQ(d.d[n].type, kinds[n]) << n;
     auto* star = static_cast<BITMAP*>(d.d[3].dat);
     EXPECT_EQ(star->w, 32);
     EXPECT_EQ(star->h, 32);
-    for (int n = 9; n < 12; n++) {
+    for (int n = first_backdrop; n < backdrop_end; n++) {
+        ASSERT_EQ(d.d[n].type, DAT_BITMAP) << n;
         auto* b = static_cast<BITMAP*>(d.d[n].dat);
         EXPECT_EQ(b->w, 640) << n;
         EXPECT_EQ(b->h, 480) << n;
@@ -118,7 +134,7 @@ TEST(art_data, backdrops_wrap_without_a_seam) {
     datafile d("data/def.dat");
     ASSERT_NE(d.d, nullptr);
     RGB* pal = game_palette(d);
-    for (int n = 9; n < 12; n++) {
+    for (int n = first_backdrop; n < backdrop_end; n++) {
         auto* b = static_cast<BITMAP*>(d.d[n].dat);
         ASSERT_EQ(b->w, 640);
         auto block = [&](int x0, int y0) {
@@ -139,6 +155,53 @@ TEST(art_data, backdrops_wrap_without_a_seam) {
         long typical = steps[steps.size() / 2];
         EXPECT_LE(step(640), typical * 2) << "backdrop " << n;  // the seam: columns 636..639 | 0..3
     }
+}
+
+// The status bar prints white over the top 40 rows of whatever backdrop is in play: every
+// backdrop keeps those rows dark enough for a contrast of 3:1 or more in every pixel.
+TEST(art_data, every_backdrop_keeps_a_calm_dark_band_under_the_status_bar) {
+    datafile d("data/def.dat");
+    ASSERT_NE(d.d, nullptr);
+    ASSERT_EQ(d.count(), backdrop_end);
+    RGB* pal = game_palette(d);
+    set_palette(pal);
+    const RGB& text = pal[makecol(255, 255, 255)];
+    for (int n = first_backdrop; n < backdrop_end; n++) {
+        auto* b = static_cast<BITMAP*>(d.d[n].dat);
+        double lowest = 21.0;
+        int weak = 0;
+        for (int y = 0; y < 40; y++)
+            for (int x = 0; x < b->w; x++) {
+                const double k = contrast(text, pal[b->line[y][x]]);
+                lowest = std::min(lowest, k);
+                weak += k < 3.0;
+            }
+        EXPECT_EQ(weak, 0) << "backdrop " << n << ": lowest contrast " << lowest;
+    }
+}
+
+// The gem counter of the status bar shows the gem the hero collects, pixel for pixel.
+TEST(art_data, the_gem_counter_shows_the_gem_item) {
+    datafile d("data/def.dat");
+    datafile t("data/tiles.dat");
+    ASSERT_NE(d.d, nullptr);
+    ASSERT_NE(t.d, nullptr);
+    auto* counter = static_cast<BITMAP*>(d.d[3].dat);
+    auto* gem = static_cast<RLE_SPRITE*>(t.d[217].dat);
+    ASSERT_EQ(counter->w, gem->w);
+    ASSERT_EQ(counter->h, gem->h);
+    BITMAP* drawn = create_bitmap_ex(8, gem->w, gem->h);
+    clear_to_color(drawn, 0);
+    draw_rle_sprite(drawn, gem, 0, 0);
+    int differ = 0, opaque = 0;
+    for (int y = 0; y < gem->h; y++)
+        for (int x = 0; x < gem->w; x++) {
+            differ += counter->line[y][x] != drawn->line[y][x];
+            opaque += drawn->line[y][x] != 0;
+        }
+    destroy_bitmap(drawn);
+    EXPECT_GT(opaque, 100);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(art_data, font_draws_every_printable_character_in_the_colour_asked) {

@@ -183,6 +183,44 @@ TEST(level_tool, errors_name_file_line_and_column) {
         << r.output;
 }
 
+// Every world the tool names is a backdrop picture in def.dat, in the order of the file: the
+// game's own three first, then the further worlds.
+TEST(level_tool, backdrop_names_give_the_pictures_in_def_dat) {
+    sys_init_headless();
+    set_color_conversion(COLORCONV_NONE);
+    DATAFILE* def_file = load_datafile("data/def.dat");
+    ASSERT_NE(def_file, nullptr);
+    const struct {
+        const char* name;
+        int32_t object;
+    } worlds[] = {{"hills", 9}, {"cave", 10},  {"night", 11}, {"snow", 12},  {"autumn", 13},
+                  {"desert", 14}, {"lava", 15}, {"stars", 16}, {"clouds", 17}};
+    int pictures = 0;
+    while (def_file[pictures].type != DAT_END) ++pictures;
+    EXPECT_EQ(pictures, 18) << "def.dat holds the nine backdrops after its nine other objects";
+    for (const auto& w : worlds) {
+        write_text(temp("world.txt"), good_source_with("background: hills", std::string("background: ") + w.name));
+        auto r = kipolevel("compile --strict " + shell_arg(temp("world.txt")) + " " + shell_arg(temp("world.lev")));
+        ASSERT_EQ(r.status, 0) << w.name << ": " << r.output;
+        LEVEL_FILE lev;
+        std::string error;
+        ASSERT_TRUE(read_level_file(temp("world.lev").c_str(), lev, error)) << error;
+        EXPECT_EQ(lev.background, w.object) << w.name;
+        ASSERT_LT(w.object, pictures);
+        ASSERT_EQ(def_file[w.object].type, DAT_BITMAP) << w.name;
+        auto* b = static_cast<BITMAP*>(def_file[w.object].dat);
+        EXPECT_EQ(b->w, 640) << w.name;
+        EXPECT_EQ(b->h, 480) << w.name;
+        // and back: the decompiled text names the world
+        ASSERT_EQ(kipolevel("decompile " + shell_arg(temp("world.lev")) + " " + shell_arg(temp("world2.txt"))).status, 0);
+        std::ifstream in(temp("world2.txt"));
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find(std::string("background: ") + w.name + "\n"), std::string::npos) << text.str();
+    }
+    unload_datafile(def_file);
+}
+
 TEST(level_tool, warnings_point_at_gameplay_problems) {
     sys_init_headless();
     const auto with = good_source_with;
@@ -196,6 +234,8 @@ TEST(level_tool, warnings_point_at_gameplay_problems) {
         {with("hero: 40 377", "hero: 40 600"), "3:1: warning: the hero starts outside the map"},
         {with("floor=13", "y=396"), "8:1: warning: enemy 1 does not stand on a floor"},
         {with("gems: 2", "gems: 0"), "26:18: warning: the level needs no gems, so a closed exit never opens"},
+        {with("background: hills", "background: 18"), "5:1: warning: background 18 is not a backdrop"},
+        {with("background: hills", "background: 8"), "5:1: warning: background 8 is not a backdrop"},
     };
     for (const auto& c : cases) {
         write_text(temp("warn.txt"), c.text);

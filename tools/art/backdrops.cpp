@@ -4,22 +4,14 @@
 #include <cmath>
 
 #include "art.h"
+#include "backdrop_util.h"
 #include "paint.h"
 
 namespace art {
 
 namespace {
 
-constexpr float pi2 = 6.2831853f;
-constexpr int W = 640, H = 480;
-
-float wave(int x, float k, float phase) { return std::sin(pi2 * k * float(x) / float(W) + phase); }
-// Signed horizontal distance from x to x0 on the 640-pixel circle.
-float wrapdx(int x, float x0) {
-    float d = std::fmod(float(x) - x0 + 1.5f * float(W), float(W)) - 0.5f * float(W);
-    return d;
-}
-float fractal(float x, float y, int cell, int oct, int seed) { return fbm(x, y, cell, W / cell, oct, seed); }
+constexpr int W = bd_w, H = bd_h;
 
 float far_ridge(int x) { return 250.f + 26.f * wave(x, 2, 0.3f) + 14.f * wave(x, 5, 1.7f) + 6.f * wave(x, 11, 0.5f); }
 float mid_ridge(int x) { return 318.f + 30.f * wave(x, 3, 2.1f) + 12.f * wave(x, 7, 0.2f) + 5.f * wave(x, 16, 1.1f); }
@@ -173,6 +165,10 @@ BITMAP* night_castle() {
         if (get(b, x, y) >= sand && get(b, x, y) < sand + 16) continue;
         if (level_of(get(b, x, y)) > 6 || ramp_of(get(b, x, y)) != night) continue;
         float br = hash(k, 3, 70);
+        if (y < band_rows) {  // faint under the status bar's white texts
+            put(b, x, y, c(night, 6));
+            continue;
+        }
         put(b, x, y, br > 0.8f ? c(grey, 15) : c(night, 12 + int(br * 3.f)));
         if (br > 0.93f) {
             put(b, (x + 1) % W, y, c(night, 11));
@@ -187,9 +183,12 @@ BITMAP* night_castle() {
 }  // namespace
 
 BITMAP* draw_backdrop(int n) {
-    if (n == 9) return hills();
-    if (n == 10) return cave_back();
-    return night_castle();
+    switch (n) {
+        case 9: return hills();
+        case 10: return cave_back();
+        case 11: return night_castle();
+        default: return draw_world_backdrop(n);
+    }
 }
 
 }  // namespace art

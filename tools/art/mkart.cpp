@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <string>
 
 #include "art.h"
 #include "paint.h"
@@ -53,7 +52,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int id = 0; id < 224; id++) ok &= save(art::draw_tile(id), out + "/tiles/t" + num(id, 3) + ".bmp");
     for (int n = 0; n < 10; n++) ok &= save(art::draw_actor(n), out + "/player/p" + num(n, 2) + ".bmp");
-    for (int n = 0; n < 12; n++) {
+    for (int n = 0; n < art::def_objects; n++) {
         BITMAP* b = nullptr;
         if (n == 4) b = art::draw_font_sheet();
         else if (n == 6) {  // the palette object is grabbed from a swatch of all 256 colours

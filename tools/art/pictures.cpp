@@ -1,4 +1,4 @@
-// def.dat pictures besides the backdrops: the logo and two emblems, the status-bar star, the
+// def.dat pictures besides the backdrops: the logo and two emblems, the status-bar gem, the
 // menu pointer, the save-point sign, the spark, and the game's font sheet.
 #include <cmath>
 #include <algorithm>
@@ -10,19 +10,6 @@
 namespace art {
 
 namespace {
-
-BITMAP* star() {
-    BITMAP* b = canvas(32, 32);
-    BITMAP* m = canvas(32, 32);
-    shape(m, 1, [](float x, float y) { return in_star(x, y, 16.f, 17.f, 15.f, 6.5f); });
-    bevel(b, m, 1, gold, 9.f, 5.f, 6, false);
-    put(b, 12, 11, c(grey, 15));
-    put(b, 13, 11, c(gold, 15));
-    put(b, 12, 12, c(gold, 15));
-    outline(b);
-    destroy_bitmap(m);
-    return b;
-}
 
 BITMAP* pointer() {
     BITMAP* b = canvas(24, 16);
@@ -135,7 +122,7 @@ BITMAP* draw_def(int n) {
         case 0: return logo();
         case 1: return emblem(1);
         case 2: return emblem(2);
-        case 3: return star();
+        case 3: return emblem(2);  // the gem counter shows the gem the hero collects
         case 5: return pointer();
         case 7: return save_sign();
         case 8: return spark();

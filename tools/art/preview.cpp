@@ -1,6 +1,7 @@
 // Preview scenes for looking at the art as the game shows it: tiles joined into terrain over
 // each backdrop, with the hero and the enemies. Written by `mkart <folder> --preview`.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "art.h"
@@ -48,7 +49,7 @@ const int cave_map[15][20] = {
 };
 
 const int night_map[15][20] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 167, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 166, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 73, 73, 73, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 49, 50, 50, 51, 0},
@@ -65,23 +66,155 @@ const int night_map[15][20] = {
     {29, 29, 29, 29, 29, 29, 29, 29, 29, 29, 30, 161, 28, 29, 29, 29, 53, 53, 53, 53},
 };
 
+// The further worlds, drawn as text: one character per cell, looked up in the scene's legend.
+struct text_scene {
+    const char* legend;  // pairs of a character and a tile id, "=50 %53 ..."
+    const char* rows[15];
+};
+
+const text_scene snow_scene = {
+    "(49 =50 )51 %53 [52 ]54 *58 ^155 F156 p170 i171 G217 E222 c61 s120 <190 -191 >192 $212 J207",
+    {"....................",
+     "....................",
+     "....................",
+     "..........G.........",
+     ".........<->.....^..",
+     "..^..............F..",
+     "..F..i.i.......(===)",
+     "(===)..........[%%%]",
+     "[%%%]......$.$.[%%%]",
+     "[%%%]..........[%%%]",
+     "[%%%]..*.......[%%%]",
+     "[%%%]...........p.E.",
+     "[%%%]==)..^..(======",
+     "[%%%%%%]..F..[%%%%%%",
+     "[%%%%%%]=====[%%%%%%"}};
+
+const text_scene autumn_scene = {
+    "(79 =68 )80 %67 ^140 <153 A157 >167 T108 B109 l172 m116 f107 L85 g86 r175 o174 G217 E222 $218 x187 y188 z189 !210",
+    {"....................",
+     "....................",
+     "...........l........",
+     "....................",
+     "..^..............l..",
+     ".<A>....xyyyz..^....",
+     "..T...........<A>...",
+     "..T......G.....T....",
+     "..T....Lgg.....T....",
+     "..B............B....",
+     "....$.m.f....!..m.E.",
+     "(=======)..(========",
+     "%%%%%%%%%..%%%%%%%%%",
+     "%rr%%%%%%..%%o%%%%%%",
+     "%%%%%%%%%..%%%%%%%%%"}};
+
+const text_scene desert_scene = {
+    "=71 %72 S87 s88 C117 K130 b131 P159 p158 q179 Q178 r120 R121 G217 E222 $220 [199 -200 ]201 ^204",
+    {"....................",
+     "....................",
+     "....................",
+     "....................",
+     "..........G.........",
+     "....P.....ss........",
+     "....p.....SS.....P..",
+     "....p.....SS.....p..",
+     "...qqq....SS.....p..",
+     "...QQQ...[--]....p..",
+     ".C...b.........C...E",
+     "=====.^^^^.=========",
+     "%%%%%=====.%%%%%%%%%",
+     "%%%%%%%%%%=%%%%%%%%%",
+     "%%%%%%%%%%%%%%%%%%%%"}};
+
+const text_scene lava_scene = {
+    "=94 %93 d92 D91 L169 l182 c132 t133 k136 K137 G217 E222 ^203 <190 -191 >192 !210 $219",
+    {"DDDDDDDDDDDDDDDDDDDD",
+     "DDDDDDDDDDDDDDDDDDDD",
+     "k...k.^^^^....k..k..",
+     "....................",
+     "....t.......t.......",
+     "...........G........",
+     "........<-->........",
+     "(.............$.....",
+     "....................",
+     "==.........=====....",
+     "%%c.....c..%%%%%..E.",
+     "%%===....===%%%%====",
+     "%%%%%LLLL%%%%%%%%%%%",
+     "%%%%%llll%%%%%%%%%%%",
+     "%%%%%llll%%%%%%%%%%%"}};
+
+const text_scene stars_scene = {
+    "=73 %74 w75 *166 S139 l127 f125 F126 <190 -191 >192 o223 s209",
+    {"....................",
+     "....................",
+     "........*...........",
+     "..*.............*...",
+     "....................",
+     ".............*......",
+     "....................",
+     "....................",
+     ".......<---->.......",
+     "....................",
+     "..l..S........S..l..",
+     "====================",
+     "%%%w%%%%%w%%%%%w%%%%",
+     "%%%%%%%%%%%%%%%%%%%%",
+     "%%%%%%%%%%%%%%%%%%%%"}};
+
+const text_scene clouds_scene = {
+    "=96 %95 <193 -194 >195 {163 C164 }165 a208 b215 c214 d218 e220 o223",
+    {"....................",
+     "....................",
+     "....................",
+     "..............{C}...",
+     "....................",
+     "......abcd..........",
+     ".....<---->.........",
+     "...........e.e......",
+     "..........<-->......",
+     "...{C}..............",
+     "................o...",
+     "====......==========",
+     "%%%%......%%%%%%%%%%",
+     "%%%%......%%%%%%%%%%",
+     "%%%%......%%%%%%%%%%"}};
+
+void draw_cell(BITMAP* out, int id, int col, int row) {
+    BITMAP* t = draw_tile(id);
+    draw_sprite(out, t, col * 32, row * 32);
+    destroy_bitmap(t);
+}
+
+void compose_text(BITMAP* out, const text_scene& sc, int backdrop) {
+    BITMAP* bg = draw_backdrop(backdrop);
+    blit(bg, out, 0, 0, 0, 0, 640, 480);
+    destroy_bitmap(bg);
+    int ids[128] = {};
+    for (const char* p = sc.legend; *p;) {
+        const unsigned char ch = static_cast<unsigned char>(*p++);
+        ids[ch & 127] = std::atoi(p);
+        while (*p && *p != ' ') p++;
+        while (*p == ' ') p++;
+    }
+    for (int r = 0; r < 15; r++)
+        for (int col = 0; col < 20 && sc.rows[r][col]; col++)
+            if (int id = ids[static_cast<unsigned char>(sc.rows[r][col]) & 127]) draw_cell(out, id, col, r);
+}
+
 void compose(BITMAP* out, const int (*m)[20], int backdrop) {
     BITMAP* bg = draw_backdrop(backdrop);
     blit(bg, out, 0, 0, 0, 0, 640, 480);
     destroy_bitmap(bg);
     for (int r = 0; r < 15; r++)
         for (int col = 0; col < 20; col++)
-            if (m[r][col]) {
-                BITMAP* t = draw_tile(m[r][col]);
-                draw_sprite(out, t, col * 32, r * 32);
-                destroy_bitmap(t);
-            }
+            if (m[r][col]) draw_cell(out, m[r][col], col, r);
 }
 
 }  // namespace
 
 // The status bar as the game lays it out, and a level title, to judge the font over the scene.
-void overlay(BITMAP* out, FONT* f, int s) {
+void overlay(BITMAP* out, FONT* f, const char* title_text, bool signs) {
     auto icon = [&](int id, int x, int y) {
         BITMAP* t = draw_tile(id);
         draw_sprite(out, t, x, y);
@@ -102,10 +235,9 @@ void overlay(BITMAP* out, FONT* f, int s) {
     icon(216, 70, 40);
     icon(211, 90, 40);
     icon(206, 110, 40);
-    const char* names[3] = {"*!* Green Hills *!*", "*!* Deep Caves *!*", "*!* Castle Night *!*"};
-    textout_centre_ex(out, f, names[s], 320, 140, title, -1);
+    textout_centre_ex(out, f, title_text, 320, 140, title, -1);
     // three save-point signs with their numbers, as the save room prints them
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < 3 && signs; k++) {
         BITMAP* sg = draw_def(7);
         int x = 250 + k * 60, y = 384 - 46;
         draw_sprite(out, sg, x, y);
@@ -114,6 +246,7 @@ void overlay(BITMAP* out, FONT* f, int s) {
         std::snprintf(num, sizeof num, "%.2d", k * 4);
         textout_ex(out, font, num, x + 18, y + 12, white, -1);
     }
+    if (!signs) return;
     textout_centre_ex(out, f, "The quick brown fox jumps over 13 lazy dogs!", 320, 200, story, -1);
     textout_centre_ex(out, f, "abcdefghijklmnopqrstuvwxyz 0123456789 ?()[]{}<>", 320, 222, white, -1);
 }
@@ -123,8 +256,9 @@ void write_previews(const std::string& folder, const RGB* pal) {
     BITMAP* sheet = draw_font_sheet();
     FONT* f = grab_font_from_bitmap(sheet);
     const int (*scenes[3])[20] = {hills_map, cave_map, night_map};
+    const char* names[3] = {"*!* Green Hills *!*", "*!* Deep Caves *!*", "*!* Castle Night *!*"};
     for (int s = 0; s < 3; s++) {
-        compose(out, scenes[s], 9 + s);
+        compose(out, scenes[s], bd_hills + s);
         // actors standing on the ground of each scene: {scene, actor, x, ground y}
         static const int place[][4] = {
             {0, 0, 48, 352}, {0, 1, 100, 352}, {0, 2, 500, 352}, {0, 3, 560, 352},
@@ -136,8 +270,32 @@ void write_previews(const std::string& folder, const RGB* pal) {
             draw_sprite(out, a, p[2], p[3] - a->h);
             destroy_bitmap(a);
         }
-        if (f) overlay(out, f, s);
+        if (f) overlay(out, f, names[s], true);
         save_bitmap((folder + "/scene" + std::to_string(s) + ".bmp").c_str(), out, pal);
+    }
+    // the further worlds, each with the hero and one enemy on its ground
+    const struct {
+        const text_scene* scene;
+        int backdrop;
+        const char* name;
+        int enemy, enemy_x, ground;
+    } worlds[] = {{&snow_scene, bd_snow, "*!* Snowy Peaks *!*", 6, 440, 384},
+                  {&autumn_scene, bd_autumn, "*!* Autumn Forest *!*", 4, 420, 352},
+                  {&desert_scene, bd_desert, "*!* Sunset Desert *!*", 2, 420, 352},
+                  {&lava_scene, bd_lava, "*!* Lava Cave *!*", 8, 380, 320},
+                  {&stars_scene, bd_stars, "*!* Save Room *!*", 2, 520, 352},
+                  {&clouds_scene, bd_clouds, "*!* Bonus *!*", 4, 420, 352}};
+    int n = 3;
+    for (const auto& w : worlds) {
+        compose_text(out, *w.scene, w.backdrop);
+        BITMAP* hero = draw_actor(0);
+        draw_sprite(out, hero, 40, w.ground - hero->h);
+        destroy_bitmap(hero);
+        BITMAP* foe = draw_actor(w.enemy);
+        draw_sprite(out, foe, w.enemy_x, w.ground - foe->h);
+        destroy_bitmap(foe);
+        if (f) overlay(out, f, w.name, false);
+        save_bitmap((folder + "/scene" + std::to_string(n++) + ".bmp").c_str(), out, pal);
     }
     if (f) destroy_font(f);
     destroy_bitmap(sheet);

@@ -13,12 +13,12 @@ namespace {
 
 constexpr float pi2 = 6.2831853f;
 
-void leaf_blob(BITMAP* b, float cx, float cy, float r, float base) {
-    sphere(b, cx, cy, r, r * 0.9f, green, base, 3.5f, false);
+void leaf_blob(BITMAP* b, float cx, float cy, float r, float base, int ramp = green) {
+    sphere(b, cx, cy, r, r * 0.9f, ramp, base, 3.5f, false);
     // a few leaf-tip highlights
     for (int k = 0; k < 3; k++) {
         int x = int(cx - r * 0.4f + float(k) * r * 0.3f), y = int(cy - r * 0.5f + float(k % 2));
-        put(b, x, y, c(green, int(base) + 4));
+        put(b, x, y, c(ramp, int(base) + 4));
     }
 }
 
@@ -87,6 +87,8 @@ BITMAP* grass_blades(int n, int height, bool fern) {
     return b;
 }
 
+BITMAP* crown(int part, bool autumn);
+
 // A tree: trunk, base with roots, and a crown over 3 x 2 tiles (top, then left/middle/right).
 BITMAP* tree(int part) {
     if (part == 0 || part == 1) {
@@ -106,10 +108,18 @@ BITMAP* tree(int part) {
         soft_outline(b);
         return b;
     }
+    return crown(part, false);
+}
+
+// A tree crown over 3 x 2 tiles, green or in autumn colours (each blob orange, red or gold).
+BITMAP* crown(int part, bool autumn) {
     BITMAP* big = canvas(96, 64);
     const float bx[9] = {48, 30, 66, 18, 80, 40, 58, 28, 70}, by[9] = {18, 28, 28, 44, 44, 44, 44, 52, 52},
                 br[9] = {17, 15, 15, 13, 13, 15, 15, 11, 11};
-    for (int k = 0; k < 9; k++) leaf_blob(big, bx[k], by[k], br[k], k == 0 ? 9.f : 7.5f - float(k) * 0.2f);
+    const int fall[9] = {orange, red, gold, gold, orange, orange, red, red, orange};
+    for (int k = 0; k < 9; k++)
+        leaf_blob(big, bx[k], by[k], br[k], (k == 0 ? 9.f : 7.5f - float(k) * 0.2f) - (autumn ? 1.f : 0.f),
+                  autumn ? fall[k] : green);
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 96; x++)
             if (get(big, x, y) && y > 56 && x > 40 && x < 56) put(big, x, y, c(brown, 3));
@@ -478,6 +488,12 @@ BITMAP* roots() {
 }  // namespace
 
 BITMAP* draw_scenery(int id) {
+    switch (id) {  // the autumn tree's crown, laid out like 110..113
+        case 153: return crown(2, true);
+        case 157: return crown(3, true);
+        case 167: return crown(4, true);
+        case 140: return crown(5, true);
+    }
     if (BITMAP* b = draw_scenery_back(id)) return b;
     switch (id) {
         case 100: case 101: case 102: return bush(id - 100);

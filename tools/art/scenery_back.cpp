@@ -75,43 +75,6 @@ BITMAP* cloth(int ramp, bool banner) {
     return b;
 }
 
-BITMAP* shelf() {
-    BITMAP* b = canvas(32, 32);
-    rectfill(b, 1, 20, 30, 22, c(brown, 5));
-    hline(b, 1, 20, 30, c(brown, 7));
-    const int bx[5] = {4, 8, 11, 16, 22}, bh[5] = {10, 8, 11, 9, 7}, br[5] = {red, blue, green, purple, red};
-    for (int k = 0; k < 5; k++) {
-        int w = k == 4 ? 5 : 3;
-        rectfill(b, bx[k], 20 - bh[k], bx[k] + w - 1, 19, c(br[k], 4));
-        vline(b, bx[k], 20 - bh[k], 19, c(br[k], 6));
-    }
-    return b;
-}
-
-BITMAP* painting() {
-    BITMAP* b = canvas(32, 32);
-    rectfill(b, 5, 6, 26, 25, c(gold, 5));
-    rect(b, 5, 6, 26, 25, c(gold, 7));
-    for (int y = 8; y < 24; y++)
-        for (int x = 7; x < 25; x++) {
-            int col = y < 16 ? c(sky, 3) : c(haze, 3);
-            if (y >= 13 && y < 18 && std::abs(x - 15) < 18 - y) col = c(haze, 4);
-            put(b, x, y, col);
-        }
-    circlefill(b, 20, 11, 2, c(gold, 9));
-    return b;
-}
-
-BITMAP* wall_clock() {
-    BITMAP* b = canvas(32, 32);
-    circlefill(b, 16, 16, 11, c(brown, 4));
-    circlefill(b, 16, 16, 9, c(sand, 6));
-    line(b, 16, 16, 16, 9, c(cave, 2));
-    line(b, 16, 16, 21, 16, c(cave, 2));
-    for (int k = 0; k < 4; k++) put(b, 16 + (k == 1 ? 7 : k == 3 ? -7 : 0), 16 + (k == 0 ? -7 : k == 2 ? 7 : 0), c(brown, 3));
-    return b;
-}
-
 BITMAP* pillar(bool top) {
     BITMAP* b = canvas(32, 32);
     for (int y = 0; y < 32; y++)
@@ -167,7 +130,7 @@ BITMAP* cloud(int part) {
     return b;
 }
 
-BITMAP* sky_thing(int kind) {  // 0 small star, 1 moon, 2 sun, 3 rain, 4 snow pile
+BITMAP* sky_thing(int kind) {  // 0 small star, 2 sun, 4 snow pile
     BITMAP* b = canvas(32, 32);
     switch (kind) {
         case 0:
@@ -180,11 +143,6 @@ BITMAP* sky_thing(int kind) {  // 0 small star, 1 moon, 2 sun, 3 rain, 4 snow pi
                 put(b, 16, 16 - k, c(gold, l));
             }
             break;
-        case 1:
-            sphere(b, 16.f, 16.f, 12.f, 12.f, sand, 8.f, 3.f, false);
-            circlefill(b, 20, 12, 2, c(sand, 6));
-            circlefill(b, 12, 20, 3, c(sand, 6));
-            break;
         case 2:
             for (int k = 0; k < 8; k++) {
                 float a = float(k) * pi2 / 8.f;
@@ -192,12 +150,6 @@ BITMAP* sky_thing(int kind) {  // 0 small star, 1 moon, 2 sun, 3 rain, 4 snow pi
                      16 + int(std::sin(a) * 14.f), c(gold, 12));
             }
             sphere(b, 16.f, 16.f, 8.f, 8.f, gold, 11.f, 3.f, false);
-            break;
-        case 3:
-            for (int k = 0; k < 12; k++) {
-                int x = int(hash(k, 1, 8) * 32), y = int(hash(k, 2, 8) * 28);
-                line(b, x, y, x - 1, y + 3, c(ice, 10));
-            }
             break;
         case 4:
             for (int y = 0; y < 32; y++)
@@ -221,17 +173,6 @@ BITMAP* icicles() {
             for (int x = ix[k] - half; x <= ix[k] + half; x++) put(b, x, t, c(ice, x < ix[k] ? 13 : 9));
         }
     soft_outline(b, 7);
-    return b;
-}
-
-BITMAP* hole() {
-    BITMAP* b = canvas(32, 32);
-    for (int y = 0; y < 32; y++)
-        for (int x = 0; x < 32; x++) {
-            float d = std::hypot((float(x) - 15.5f) / 13.f, (float(y) - 17.f) / 12.f);
-            if (d > 1.f) continue;
-            put(b, x, y, d > 0.85f ? c(brown, 2) : c(cave, 0 + (d > 0.6f)));
-        }
     return b;
 }
 
@@ -281,7 +222,6 @@ BITMAP* ghost_block(int ramp, int emblem) {
 
 BITMAP* draw_scenery_back(int id) {
     switch (id) {
-        case 140: return window_tile(0);
         case 141: return window_tile(1);
         case 142: return window_tile(2);
         case 143: return door_back();
@@ -294,11 +234,7 @@ BITMAP* draw_scenery_back(int id) {
         case 150: return far(38, true);
         case 151: return far(69, false);
         case 152: return far(70, true);
-        case 153: return cloth(red, false);
         case 154: return cloth(blue, true);
-        case 155: return shelf();
-        case 156: return painting();
-        case 157: return wall_clock();
         case 158: return pillar(false);
         case 159: return pillar(true);
         case 160: return water(0);
@@ -306,9 +242,7 @@ BITMAP* draw_scenery_back(int id) {
         case 162: return water(2);
         case 163: case 164: case 165: return cloud(id - 163);
         case 166: return sky_thing(0);
-        case 167: return sky_thing(1);
         case 168: return sky_thing(2);
-        case 169: return sky_thing(3);
         case 170: return sky_thing(4);
         case 171: return icicles();
         case 176: return far(5, false);
@@ -317,7 +251,6 @@ BITMAP* draw_scenery_back(int id) {
         case 179: return far(71, true);
         case 180: return far(53, false);
         case 181: return far(50, true);
-        case 182: return hole();
         case 183: return spider();
         case 184: return ghost_block(red, 0);
         case 185: return ghost_block(green, 1);

@@ -158,9 +158,18 @@ tex rock_tex(int ramp, float base, int seed) {
     return t;
 }
 
+// Basalt: dark rock whose cracks glow with the heat below.
+tex basalt_tex(int seed) {
+    tex t = rock_tex(stone, 3.f, seed);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            if (t.l[y][x] <= 0.5f) t.set(x, y, orange, 6.f + hash(x, y, seed) * 2.f);
+    return t;
+}
+
 enum : int { T = 1, B = 2, L = 4, R = 8 };
 
-enum class cap_kind { none, grass, snow };
+enum class cap_kind { none, grass, snow, leaves };
 
 struct style {
     tex body;
@@ -170,7 +179,7 @@ struct style {
 
 int cap_depth(cap_kind k, int x) {
     float w = std::sin(pi2 * float(x) / 32.f) * 1.2f + std::sin(pi2 * float(x) * 3.f / 32.f + 1.f) * 0.9f;
-    return (k == cap_kind::grass ? 7 : 6) + int(std::lround(w + (hash(x, 0, 9) > 0.7f ? 1 : 0)));
+    return (k == cap_kind::snow ? 6 : 7) + int(std::lround(w + (hash(x, 0, 9) > 0.7f ? 1 : 0)));
 }
 
 BITMAP* piece(const style& s, int e) {
@@ -191,6 +200,7 @@ BITMAP* piece(const style& s, int e) {
             // Grass tips and snow lumps break the top line.
             if ((e & T) && y == 0 && s.cap == cap_kind::grass && hash(x, 1, 3) < 0.45f) v = false;
             if ((e & T) && y == 0 && s.cap == cap_kind::snow && std::sin(pi2 * float(x) * 2.f / 32.f) < -0.5f) v = false;
+            if ((e & T) && y < 2 && s.cap == cap_kind::leaves && hash(x / 3, y, 13) < 0.4f) v = false;
             in[y][x] = v;
         }
     auto outside = [&](int x, int y) {
@@ -215,13 +225,20 @@ BITMAP* piece(const style& s, int e) {
                         ramp = green;
                         lv = 10.5f - float(y) * 0.45f + (hash(x, 2, 4) - 0.5f) * 2.2f;
                         if ((x + y * 3) % 7 == 0) lv -= 1.5f;
+                    } else if (s.cap == cap_kind::leaves) {
+                        // fallen leaves in three colours, each a small patch of 3 x 2 pixels
+                        const int ramps[3] = {orange, red, gold};
+                        float h = hash(x / 3 + (y / 2) * 5, y / 2, 17);
+                        ramp = ramps[int(h * 3.f) % 3];
+                        lv = 9.5f - float(y) * 0.4f + (hash(x / 3, y / 2, 18) - 0.5f) * 2.f;
+                        if (y % 2 == 1 && x % 3 == 2) lv -= 2.f;
                     } else {
                         ramp = ice;
                         lv = 14.5f - float(y) * 0.35f - (y == cd - 1 ? 2.f : 0.f);
                     }
-                } else if (y < cd + 3 && s.cap == cap_kind::grass && hash(x, 5, 6) > 0.55f + 0.15f * float(y - cd)) {
-                    capped = true;  // blades hanging over the earth
-                    ramp = green;
+                } else if (y < cd + 3 && s.cap != cap_kind::snow && hash(x, 5, 6) > 0.55f + 0.15f * float(y - cd)) {
+                    capped = true;  // blades or leaves hanging over the earth
+                    ramp = s.cap == cap_kind::grass ? green : red;
                     lv = 6.f;
                 } else if (y == cd || y == cd + 1) {
                     lv -= (y == cd ? 2.4f : 1.2f);  // the cap's shadow on the body
@@ -238,6 +255,7 @@ BITMAP* piece(const style& s, int e) {
             int col;
             if (best <= 1.01f) {
                 col = c(ramp, (ramp == green || capped) ? 1 : 0);
+                if (s.cap == cap_kind::leaves && capped) col = c(red, 1);
                 if (ramp == ice) col = c(ice, 3);
             } else {
                 if (best < 9.f) {
@@ -529,12 +547,9 @@ BITMAP* draw_solid(int id) {
         case 65: return metal(1);
         case 66: return metal(2);
         case 67: return from_tex(earth_tex(brown, 3.5f, 67), 0, 0);
-        case 68: {
-            style s{earth_tex(brown, 3.5f, 67), cap_kind::grass, 0};
-            BITMAP* b = piece(s, T);
-            tint(b, -2);
-            return b;
-        }
+        case 68: return piece({earth_tex(brown, 3.5f, 67), cap_kind::leaves, 0}, T);
+        case 79: return piece({earth_tex(brown, 3.5f, 67), cap_kind::leaves, 4}, T | L);
+        case 80: return piece({earth_tex(brown, 3.5f, 67), cap_kind::leaves, 4}, T | R);
         case 69: return from_tex(rock_tex(cave, 7.5f, 69), 0, 0);
         case 70: return from_tex(rock_tex(cave, 7.5f, 69), T, 0);
         case 71: {
@@ -574,43 +589,37 @@ BITMAP* draw_solid(int id) {
         case 76: return pipe(0);
         case 77: return pipe(1);
         case 78: return pipe(2);
-        case 79:
-        case 80: {  // earth fill under a slope: grass reaching in from one side
-            style s{earth_tex(brown, 6.f, 11), cap_kind::grass, 0};
-            BITMAP* b = piece(s, 0);
-            for (int y = 0; y < 32; y++)
-                for (int x = 0; x < 32; x++) {
-                    int gx = id == 79 ? x : 31 - x;
-                    if (gx + y < 12) put(b, x, y, dith(green, 9.f - float(gx + y) * 0.3f, x, y));
-                    else if (gx + y < 14) put(b, x, y, c(green, 2));
-                }
-            return b;
-        }
         case 81: return mushroom(0);
         case 82: return mushroom(1);
         case 83: return mushroom(2);
         case 84: return mushroom(3);
         case 85: return log_tile(true);
         case 86: return log_tile(false);
-        case 87:
-        case 88: {
-            BITMAP* b = block(grey, 12.f, 2.5f, 3, 1.f, 87);
-            for (int t = 0; t < 40; t++) {  // veins
-                int x = int(16 + 12 * std::sin(float(t) * 0.2f)), y = t - 4;
-                put(b, x, y, c(grey, 9));
-                put(b, (x + 13) & 31, y + 7, c(stone, 9));
+        case 87: return from_tex(stone_tex(sand, 4.5f, 87), 0, 0);
+        case 88: {  // sandstone under a worn, sunlit top
+            BITMAP* b = from_tex(stone_tex(sand, 4.5f, 87), T, 0);
+            for (int x = 0; x < 32; x++) {
+                int dip = hash(x / 4, 0, 88) > 0.7f ? 1 : 0;
+                put(b, x, 1 + dip, c(sand, 8));
+                put(b, x, 2 + dip, c(sand, 6));
+                if (dip) put(b, x, 1, c(sand, 2));
             }
-            if (id == 88)
-                for (int x = 0; x < 32; x++)
-                    for (int y = 0; y < 6; y++) put(b, x, y, c(grey, y == 0 ? 15 : (y == 5 ? 5 : 13 - y)));
             return b;
         }
         case 89: return block(gold, 9.f, 5.f, 4, 1.5f, 89);
         case 90: return question();
         case 91: return from_tex(rock_tex(stone, 5.f, 91), 0, 0);
         case 92: return from_tex(rock_tex(stone, 5.f, 91), T, 0);
-        case 93: return from_tex(brick_tex(red, 3.5f, 93), 0, 0);
-        case 94: return from_tex(brick_tex(red, 3.5f, 93), T, 0);
+        case 93: return from_tex(basalt_tex(93), 0, 0);
+        case 94: {  // basalt under a hot top edge
+            BITMAP* b = from_tex(basalt_tex(93), T, 0);
+            for (int x = 0; x < 32; x++) {
+                put(b, x, 1, c(gold, 12));
+                put(b, x, 2, c(orange, 9 + (hash(x, 2, 94) > 0.5f)));
+                if (hash(x, 3, 94) > 0.4f) put(b, x, 3, c(red, 6));
+            }
+            return b;
+        }
         case 95: return cloud_block(false);
         case 96: return cloud_block(true);
         case 97: return colour_block(red, 0);

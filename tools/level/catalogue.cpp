@@ -1,5 +1,6 @@
 // Names the level tool accepts for tiles, enemy kinds and backdrops.
 #include <cstring>
+#include <string>
 
 #include "leveltool.h"
 
@@ -16,7 +17,9 @@ struct BACKDROP {
     int32_t object;
     const char* name;
 };
-const BACKDROP backdrops[] = {{9, "hills"}, {10, "cave"}, {11, "night"}};
+// def.dat objects; the first three are the game's own, the rest follow them in the file.
+const BACKDROP backdrops[] = {{9, "hills"},   {10, "cave"},   {11, "night"}, {12, "snow"}, {13, "autumn"},
+                              {14, "desert"}, {15, "lava"},   {16, "stars"}, {17, "clouds"}};
 }  // namespace
 
 const TILE_NAME* tile_by_name(const std::string& name) {
@@ -53,4 +56,10 @@ const char* backdrop_name(int32_t object) {
     for (const auto& b : backdrops)
         if (b.object == object) return b.name;
     return nullptr;
+}
+
+std::string backdrop_list() {
+    std::string s;
+    for (const auto& b : backdrops) s += (s.empty() ? "" : ", ") + std::string(b.name) + " " + std::to_string(b.object);
+    return s;
 }

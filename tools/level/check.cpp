@@ -124,9 +124,9 @@ struct checker {
                                               "level before the gems are in");
         if (lev.time <= 0 && !backdrop)
             warn(where.time_line, 1, "time " + std::to_string(lev.time) + ": the level ends at once");
-        if (lev.background < 9 || lev.background > 11)
+        if (!backdrop_name(lev.background))
             warn(where.background_line, 1, "background " + std::to_string(lev.background) +
-                                               " is not a backdrop (hills 9, cave 10, night 11)");
+                                               " is not a backdrop (" + backdrop_list() + ")");
         if (!where.text && !lev.name_rest.empty())
             warn(0, 0, "the name has more than 31 characters; the game shows the first 31");
 

@@ -27,6 +27,7 @@ const ENEMY_KIND* enemy_kind_by_sprite(int32_t sprite);
 // Backdrops of the def datafile that levels may name.
 int32_t backdrop_by_name(const std::string& name);  // -1 when unknown
 const char* backdrop_name(int32_t def_object);      // nullptr when none
+std::string backdrop_list();                        // "hills 9, cave 10, ..."
 
 // A message about a level. line 0: no place in a text source (the text says where).
 struct DIAG {

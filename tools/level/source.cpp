@@ -440,7 +440,7 @@ bool parse_source(const std::string& text, LEVEL_FILE& lev, SOURCE_MAP& where, s
             int32_t b = t.size() == 1 ? backdrop_by_name(lower(t[0].text)) : -1;
             where.background_line = p.line;
             if (b >= 0) lev.background = b;
-            else if (p.numbers(t, 1, "background (hills, cave, night or a def object)", v, end_col)) lev.background = v[0];
+            else if (p.numbers(t, 1, "background (a backdrop name or a def object)", v, end_col)) lev.background = v[0];
         } else if (key == "music" || key == "time" || key == "gems") {
             if (!p.numbers(t, 1, key.c_str(), v, end_col)) continue;
             if (key == "music") lev.music = v[0];
