@@ -129,16 +129,22 @@ struct view_watch {
 };
 
 class level_view : public ::testing::TestWithParam<const char*> {};
-class bar_view : public ::testing::TestWithParam<const char*> {};
 
-// The levels whose proofs keep the bar clear and readable so far.
-const char* const readable_levels[] = {
-    "level01", "level02", "level03", "level04", "level05", "level06", "level07", "level09",
-    "bonus1",  "bonus2",  "bonus3",  "bonus4",  "bonus5",  "bonus6",
+// Every level but the towers of levels 8, 10 and 11. Their floors are stacked six rows apart:
+// an item two floors up still passes under the bar for the few frames at the top of a held
+// jump below it (its numbers then stand over the item), so those three are not listed yet.
+struct view_case {
+    const char* level;
 };
+const view_case view_cases[] = {
+    {"level01"}, {"level02"}, {"level03"}, {"level04"}, {"level05"}, {"level06"}, {"level07"},
+    {"level09"}, {"bonus1"},  {"bonus2"},  {"bonus3"},  {"bonus4"},  {"bonus5"},  {"bonus6"},
+};
+void PrintTo(const view_case& c, std::ostream* os) { *os << c.level; }
+class bar_view : public ::testing::TestWithParam<view_case> {};
 
 TEST_P(bar_view, keeps_the_status_bar_readable) {
-    const std::string name = GetParam();
+    const std::string name = GetParam().level;
     std::vector<replay_step> steps;
     std::string error;
     ASSERT_TRUE(read_script_file(solution_path(source_dir, name), steps, error)) << error;
@@ -164,9 +170,9 @@ TEST_P(bar_view, keeps_the_status_bar_readable) {
                                    << " % of the bar's text pixels stand at 3:1 against the scene";
 }
 
-INSTANTIATE_TEST_SUITE_P(content, bar_view, ::testing::ValuesIn(readable_levels),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+INSTANTIATE_TEST_SUITE_P(content, bar_view, ::testing::ValuesIn(view_cases),
+                         [](const ::testing::TestParamInfo<view_case>& info) {
+                             return std::string(info.param.level);
                          });
 
 // The landing rule of a falling hero (what its feet rest on), and the walls (items in the way
