@@ -52,6 +52,8 @@ int load_data_files() {
 // What follows a successful load in both starts: the tune, the palette, the colour map.
 void take_data_objects() {
     myduh = static_cast<DUH*>(object_of(sfx, sfxobj::music));
+    void* const game_font = object_of(def, defobj::font);
+    sys_gui_font = game_font && def[defobj::font].type == DAT_FONT ? static_cast<FONT*>(game_font) : nullptr;
     RGB* pal = static_cast<RGB*>(def[defobj::palette].dat);
     sys_set_palette(pal);
     trans_table = &trans_storage;
@@ -133,6 +135,7 @@ void game_over() {
     unload_datafile(def);
     unload_datafile(levels);
     tiles = player = sfx = def = levels = nullptr;
+    sys_gui_font = nullptr;
     myduh = nullptr;
     std::exit(0);
 }

@@ -5,7 +5,7 @@
 extern DATAFILE* tiles;   // object n draws tile id n
 extern DATAFILE* player;  // 0,1 the hero; 2k, 2k+1 enemy kind k
 extern DATAFILE* sfx;     // 0..13 effects, 14 the XM tune
-extern DATAFILE* def;     // 3 star, 4 font, 5 pointer, 6 palette, 7 save sign, 8 spark, backdrops
+extern DATAFILE* def;     // 3 gem counter, 4 font, 5 pointer, 6 palette, 7 save sign, 8 spark, backdrops
 extern DATAFILE* levels;  // 0..18 level files
 extern BITMAP* swap_screen;     // the back buffer
 extern COLOR_MAP* trans_table;  // translucency table

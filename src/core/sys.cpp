@@ -18,6 +18,7 @@ void (*sys_input_hook)() = nullptr;
 bool sys_draw_frames = false;
 char sys_last_message[256];
 const char* sys_file_select_answer = nullptr;
+FONT* sys_gui_font = nullptr;
 
 namespace {
 
@@ -294,7 +295,18 @@ int sys_file_select(const char* title, char* path, const char* ext, int size) {
             chosen = 1;
         }
     } else {
-        chosen = file_select_ex(title, path, ext, size, OLD_FILESEL_WIDTH, OLD_FILESEL_HEIGHT);
+        // The selector in the game's font and colours (white on the night blue of the menu)
+        // instead of the library's magenta on black, and wide enough for whole file names.
+        // The library's own look comes back afterwards.
+        FONT* const library_font = font;
+        const int fg = gui_fg_color, mg = gui_mg_color, bg = gui_bg_color;
+        if (sys_gui_font) font = sys_gui_font;
+        gui_fg_color = makecol(255, 255, 255);
+        gui_mg_color = makecol(136, 142, 158);
+        gui_bg_color = makecol(24, 34, 76);
+        chosen = file_select_ex(title, path, ext, size, 600, 440);
+        font = library_font;
+        gui_fg_color = fg, gui_mg_color = mg, gui_bg_color = bg;
     }
     // The Escape that cancels the selector is the selector's: the menu behind it must not
     // take it as its own (it would move to "Exit").

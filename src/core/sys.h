@@ -55,6 +55,7 @@ extern char sys_last_message[256];
 // Returns nonzero when a file was chosen; path is in/out, size bytes.
 int sys_file_select(const char* title, char* path, const char* ext, int size);
 extern const char* sys_file_select_answer;
+extern FONT* sys_gui_font;  // the game's font, for the selector; null: the library's
 
 // Real mode: frames are paced by the tick timer (sys_wake counts its ticks: 3 frames every 10
 // ticks, 60 a second); install_timers starts this together with the game's two timers.

@@ -36,8 +36,9 @@ CREDIT_LINE credits[21] = {
     {"Music:", 218, 1170, 1170},
     {public_domain, 218, 1220, 1220},
     {"Special Thanks:", 218, 1280, 1280},
-    {"Its many contributors for Allegro", 218, 1330, 1330},
-    {"The Kipo team for the Kipo sprite set", 218, 1360, 1360},
+    // the two longest rows, short enough to end inside the screen in the game's font
+    {"Its developers for Allegro", 218, 1330, 1330},
+    {"The Kipo team for Kipo Sprites", 218, 1360, 1360},
 };
 
 void show_credits(BITMAP* bmp, DATAFILE* dat) {

@@ -1,6 +1,7 @@
 """Cancelling the file selector of "Custom levels" returns to the same menu with the marker
 still on "Custom levels": by its Cancel button, and by Escape, whose press must not reach the
-menu's own Escape handling (which would move the marker to "Exit")."""
+menu's own Escape handling (which would move the marker to "Exit"). The selector shows the
+game's font in white on night blue, not the library's magenta on black."""
 import os
 import subprocess
 import sys
@@ -11,18 +12,28 @@ import harness  # noqa: E402
 from screens_support import Game, marker_at, press, select, to_menu  # noqa: E402
 
 CUSTOM = 2
-CANCEL_BUTTON = (366, 312)  # centre of the selector's Cancel button in the 640 x 480 window
+CANCEL_BUTTON = (405, 418)  # centre of the selector's Cancel button in the 640 x 480 window
+FILE_LIST = (60, 140, 580, 370)  # inside the selector's list of files
 
 
-def magenta(p):
+def selector_blue(p):
+    """The selector's background: the game's night blue, not the library's black."""
+    return abs(p[0] - 24) < 10 and abs(p[1] - 32) < 10 and abs(p[2] - 77) < 10
+
+
+def library_magenta(p):
     return p[0] > 200 and p[1] < 60 and p[2] > 200
 
 
 def open_selector(g):
     select(g, CUSTOM)
     press(g, "Return")
-    pic = g.wait_for(lambda p: p.count(magenta) > 2000 and marker_at(p) is None, 5)
-    assert pic, "Custom levels opened no file selector"
+    pic = g.wait_for(lambda p: p.fraction(selector_blue, FILE_LIST) > 0.9 and marker_at(p) is None, 5)
+    assert pic, "Custom levels opened no file selector in the game's colours"
+    # the selector is drawn in the game's look, none of the library's magenta
+    assert pic.count(library_magenta) < 50, "the selector still shows the library's magenta"
+    white_text = pic.count(lambda p: min(p) > 235, (20, 30, 620, 70))
+    assert white_text > 200, "no white title in the selector (%d pixels)" % white_text
 
 
 def click(g, x, y):
@@ -35,7 +46,7 @@ def click(g, x, y):
 
 
 def back_on_custom(g, how):
-    pic = g.wait_for(lambda p: marker_at(p) is not None and p.count(magenta) < 200, 4)
+    pic = g.wait_for(lambda p: marker_at(p) is not None and p.fraction(selector_blue, FILE_LIST) < 0.5, 4)
     assert pic, "the menu did not come back after %s" % how
     time.sleep(0.3)
     pic = g.shot()

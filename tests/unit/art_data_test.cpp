@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "contrast.h"
 #include "core/sys.h"
 
 namespace {
@@ -32,16 +32,7 @@ RGB* game_palette(const datafile& def) { return static_cast<RGB*>(def.d[6].dat);
 
 int luma(const RGB& c) { return (c.r * 30 + c.g * 59 + c.b * 11) / 25; }  // 0..250 from 6-bit
 
-// Relative luminance of a 6-bit palette entry (sRGB), and the contrast ratio of two of them.
-double channel(int v6) {
-    const double v = (v6 * 255.0 / 63.0) / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-double luminance(const RGB& c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); }
-double contrast(const RGB& a, const RGB& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using contrast_measure::contrast;
 
 }  // namespace
 
@@ -177,6 +168,23 @@ TEST(art_data, every_backdrop_keeps_a_calm_dark_band_under_the_status_bar) {
                 weak += k < 3.0;
             }
         EXPECT_EQ(weak, 0) << "backdrop " << n << ": lowest contrast " << lowest;
+    }
+}
+
+// The level title is printed in colour 170 with its top at y 140 over the first view: every
+// backdrop keeps rows 136 to 162 dark enough for 3:1 in nearly every pixel (a star or a glint
+// may stand there).
+TEST(art_data, every_backdrop_keeps_the_title_band_dark) {
+    datafile d("data/def.dat");
+    ASSERT_NE(d.d, nullptr);
+    ASSERT_EQ(d.count(), backdrop_end);
+    RGB* pal = game_palette(d);
+    for (int n = first_backdrop; n < backdrop_end; n++) {
+        auto* b = static_cast<BITMAP*>(d.d[n].dat);
+        int weak = 0, all = 0;
+        for (int y = 136; y <= 162; y++)
+            for (int x = 0; x < b->w; x++, all++) weak += contrast(pal[170], pal[b->line[y][x]]) < 3.0;
+        EXPECT_LE(weak, all / 50) << "backdrop " << n << ": " << weak << " of " << all << " pixels below 3:1";
     }
 }
 

@@ -1,23 +1,26 @@
-// Luminance contrast of palette colours, as the readability checks measure it: relative
-// luminance of the colour's sRGB value, ratio (lighter + 0.05) / (darker + 0.05).
+// Luminance contrast of palette colours, the measure every readable text is held to: the
+// relative luminance of sRGB and the ratio (lighter + 0.05) / (darker + 0.05), 1 to 21.
 #pragma once
 #include <allegro.h>
 
 #include <algorithm>
 #include <cmath>
 
-inline double palette_luminance(const RGB& c) {
-    auto channel = [](int v6) {
-        const double v = (v6 & 63) / 63.0;  // the palette's 6-bit channels
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
+namespace contrast_measure {
+
+inline double channel(int v6) {
+    const double v = (v6 * 255.0 / 63.0) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+inline double luminance(const RGB& c) {
     return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
 }
-
-inline double contrast_ratio(const RGB& a, const RGB& b) {
-    const double la = palette_luminance(a), lb = palette_luminance(b);
+inline double contrast(const RGB& a, const RGB& b) {
+    const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+
+}  // namespace contrast_measure
 
 // Which palette entries stand at least `ratio` : 1 against the entry `ink`.
 struct contrast_table {
@@ -25,7 +28,7 @@ struct contrast_table {
 };
 inline contrast_table contrast_against(const RGB* pal, int ink, double ratio) {
     contrast_table t;
-    for (int i = 0; i < 256; ++i) t.ok[i] = contrast_ratio(pal[ink], pal[i]) >= ratio;
+    for (int i = 0; i < 256; ++i) t.ok[i] = contrast_measure::contrast(pal[ink], pal[i]) >= ratio;
     return t;
 }
 

@@ -92,3 +92,20 @@ TEST(screens_credits, a_second_roll_shows_the_same_as_the_first) {
     EXPECT_EQ(differing(pictures[0], pictures[1], 0, 480), 0);
     for (BITMAP* b : pictures) destroy_bitmap(b);
 }
+
+// Every row fits the 640-pixel screen in the game's own font (def.dat's), with a margin of 10
+// at the right.
+TEST(screens_credits, every_row_fits_the_screen) {
+    sys_init_headless();
+    set_color_conversion(COLORCONV_NONE);
+    DATAFILE* game_def = load_datafile("data/def.dat");
+    ASSERT_NE(game_def, nullptr);
+    FONT* f = dat_font(game_def, defobj::font);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f, font) << "the game's font, not the library's";
+    for (const CREDIT_LINE& row : credits) {
+        EXPECT_GE(row.x, 0) << row.text;
+        EXPECT_LE(row.x + text_length(f, row.text), 630) << row.text;
+    }
+    unload_datafile(game_def);
+}

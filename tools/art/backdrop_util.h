@@ -22,6 +22,14 @@ inline int mix(int ramp_a, float level_a, int ramp_b, float level_b, float t, in
     return t > bayer(x, y) ? dith(ramp_b, level_b, x, y) : dith(ramp_a, level_a, x, y);
 }
 
+// The four neighbours of a bright star, wrapping at the picture's sides.
+inline void star_glint(BITMAP* b, int x, int y, int col) {
+    put(b, (x + 1) % bd_w, y, col);
+    put(b, (x + bd_w - 1) % bd_w, y, col);
+    put(b, x, y + 1, col);
+    put(b, x, y - 1, col);
+}
+
 // The calm band under the status bar: rows 0..39 keep this much luminance at most, so the
 // bar's white texts stand out at 3:1 or better.
 constexpr int band_rows = 40;

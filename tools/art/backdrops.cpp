@@ -53,13 +53,21 @@ BITMAP* hills() {
                 float t = (fy - far) / 100.f;
                 col = dith(haze, 11.f - t * 1.5f, x, y);
             } else {
-                // sky: dark at the top, where the status bar prints in white, light at the
-                // horizon, with soft drifting clouds
-                float lv = 2.5f + fy / 250.f * 9.5f;
-                float cl = fractal(float(x), fy * 2.2f, 64, 4, 3) - 0.5f - float(std::abs(y - 140)) / 300.f;
-                if (y < 70) cl -= float(70 - y) / 60.f;
-                if (cl > 0.f) lv += std::fmin(cl * 20.f, 3.5f);
-                col = dith(sky, lv, x, y);
+                // sky: a deep blue above, where the status bar (white) and the level title
+                // (gold, y 140 to 158) print, paling toward the horizon, with soft clouds
+                // between the two and low over the hills
+                float cl = fractal(float(x), fy * 2.2f, 64, 4, 3) - 0.5f;
+                if (fy < 172.f) {
+                    float lv = 4.5f + fy / 172.f * 3.f;
+                    if (fy > 56.f && fy < 124.f && cl > 0.f) lv += std::fmin(cl * 12.f, 1.5f);
+                    col = dith(blue, lv, x, y);
+                } else {
+                    // from the deep blue into the pale sky over 70 rows, the clouds growing in
+                    float t = std::fmin((fy - 172.f) / 70.f, 1.f);
+                    float lv = 4.f + t * 7.f;
+                    if (cl > 0.f) lv += std::fmin(cl * 20.f, 3.5f) * t;
+                    col = mix(blue, 7.5f + t, sky, lv, t, x, y);
+                }
             }
             put(b, x, y, col);
         }
@@ -171,10 +179,7 @@ BITMAP* night_castle() {
         }
         put(b, x, y, br > 0.8f ? c(grey, 15) : c(night, 12 + int(br * 3.f)));
         if (br > 0.93f) {
-            put(b, (x + 1) % W, y, c(night, 11));
-            put(b, (x + W - 1) % W, y, c(night, 11));
-            put(b, x, y + 1, c(night, 11));
-            put(b, x, y - 1, c(night, 11));
+            star_glint(b, x, y, c(night, 11));
         }
     }
     return b;

@@ -61,9 +61,9 @@ void flakes(BITMAP* b, int count, int seed, int col, int from_y) {
 
 BITMAP* snow_peaks() {
     BITMAP* b = canvas(W, H);
-    const std::vector<stop> air = {{0, blue, 3.f}, {60, blue, 4.5f}, {140, sky, 3.f}, {300, sky, 8.5f}};
-    const range far{300.f, {40, 180, 330, 470, 590}, {150, 110, 190, 130, 165}, {1.3f, 1.6f, 1.1f, 1.5f, 1.2f}, 21};
-    const range mid{350.f, {110, 260, 400, 540}, {120, 95, 140, 100}, {1.0f, 1.2f, 0.9f, 1.1f}, 22};
+    const std::vector<stop> air = {{0, blue, 3.f}, {80, blue, 5.f}, {166, blue, 7.5f}, {200, sky, 5.f}, {300, sky, 9.f}};
+    const range far{300.f, {60, 180, 330, 470, 590}, {105, 80, 128, 92, 115}, {1.3f, 1.6f, 1.1f, 1.5f, 1.2f}, 21};
+    const range mid{350.f, {110, 260, 400, 540}, {110, 85, 125, 95}, {1.0f, 1.2f, 0.9f, 1.1f}, 22};
     for (int x = 0; x < W; x++) {
         const float hf = far.height(x), hm = mid.height(x);
         const float dfar = far.height((x + 1) % W) - hf, dmid = mid.height((x + 1) % W) - hm;
@@ -77,12 +77,12 @@ BITMAP* snow_peaks() {
             } else if (fy >= hm) {
                 // the middle range: snow above a wavy line, grey rock below, the sunny side lighter
                 bool lit = dmid > 0.f;
-                float snowline = 300.f + 18.f * wave(x, 7, 0.4f) + fractal(float(x), fy, 8, 2, 24) * 14.f;
+                float snowline = 305.f + 18.f * wave(x, 7, 0.4f) + fractal(float(x), fy, 8, 2, 24) * 14.f;
                 if (fy < snowline) col = dith(ice, lit ? 10.f : 7.f, x, y);
                 else col = dith(stone, (lit ? 6.5f : 4.5f) - (fy - snowline) / 60.f, x, y);
             } else if (fy >= hf) {
                 bool lit = dfar > 0.f;
-                float snowline = 250.f + 14.f * wave(x, 5, 1.4f) + fractal(float(x), fy, 8, 2, 25) * 12.f;
+                float snowline = 262.f + 14.f * wave(x, 5, 1.4f) + fractal(float(x), fy, 8, 2, 25) * 12.f;
                 if (fy < snowline) col = mix(ice, lit ? 10.f : 8.f, sky, lit ? 8.f : 5.f, 0.5f, x, y);
                 else col = mix(ice, lit ? 6.f : 4.5f, sky, 3.f, 0.5f, x, y);
             } else {
@@ -112,7 +112,7 @@ BITMAP* snow_peaks() {
 
 BITMAP* autumn_forest() {
     BITMAP* b = canvas(W, H);
-    const std::vector<stop> air = {{0, sky, 1.f}, {50, sky, 3.f}, {170, sky, 8.f}, {250, orange, 12.f}};
+    const std::vector<stop> air = {{0, blue, 3.f}, {90, blue, 5.5f}, {166, blue, 7.5f}, {200, sky, 6.f}, {262, orange, 11.f}};
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) put(b, x, y, gradient(air, float(y), 0.f, x, y));
     // three rows of round crowns, far to near: each crown orange, red or gold, lit from the
@@ -159,8 +159,8 @@ BITMAP* autumn_forest() {
 
 BITMAP* desert_sunset() {
     BITMAP* b = canvas(W, H);
-    const std::vector<stop> air = {{0, purple, 2.f}, {70, purple, 4.f}, {140, red, 5.5f},
-                                   {200, orange, 7.5f}, {255, orange, 10.5f}, {290, orange, 12.f}};
+    const std::vector<stop> air = {{0, purple, 2.f}, {80, purple, 4.f}, {166, purple, 6.5f}, {200, red, 7.f},
+                                   {240, orange, 8.5f}, {290, orange, 12.f}};
     const float sx = 420.f, sy = 262.f, sr = 44.f;
     for (int x = 0; x < W; x++) {
         float mesa = 1e9f;
@@ -198,7 +198,7 @@ BITMAP* desert_sunset() {
                 }
                 // long streaks of cloud lit from below
                 float cl = fractal(float(x), fy * 9.f, 64, 3, 42) - 0.58f;
-                if (fy > 90.f && fy < 230.f && cl > 0.f) col = dith(purple, 4.f + cl * 14.f, x, y);
+                if (fy > 90.f && fy < 230.f && cl > 0.f) col = dith(purple, std::fmin(4.f + cl * 14.f, 8.5f), x, y);
             }
             put(b, x, y, col);
         }
@@ -289,8 +289,8 @@ BITMAP* starry_sky() {
             put(b, x, y, col);
         }
     }
-    // a ringed planet
-    const float px = 150.f, py = 140.f, pr = 22.f;
+    // a ringed planet, at the left where no text of the menu or the high-score table stands
+    const float px = 58.f, py = 190.f, pr = 20.f;
     sphere(b, px, py, pr, pr, purple, 6.f, 4.f, false);
     for (int x = int(px - pr * 1.9f); x <= int(px + pr * 1.9f); x++)
         for (int y = int(py - 10.f); y <= int(py + 10.f); y++) {
@@ -304,12 +304,10 @@ BITMAP* starry_sky() {
         int x = int(hash(k, 1, 63) * W), y = 46 + int(hash(k, 2, 63) * 360.f);
         if (ramp_of(get(b, x, y)) != night) continue;
         float br = hash(k, 3, 63);
-        put(b, x, y, br > 0.75f ? c(grey, 15) : c(night, 11 + int(br * 4.f)));
+        // the brightest ones a pale ice blue: no star is as white as the texts over the sky
+        put(b, x, y, br > 0.75f ? c(ice, 13) : c(night, 11 + int(br * 4.f)));
         if (br > 0.94f) {
-            put(b, (x + 1) % W, y, c(night, 11));
-            put(b, (x + W - 1) % W, y, c(night, 11));
-            put(b, x, y + 1, c(night, 11));
-            put(b, x, y - 1, c(night, 11));
+            star_glint(b, x, y, c(night, 11));
         }
     }
     // fainter stars in the band under the bar: dark enough for the white texts
@@ -317,29 +315,58 @@ BITMAP* starry_sky() {
     return b;
 }
 
+// Puffy clouds: each a cluster of round puffs over a flat bottom, lit from the top left, in
+// shades a little below the white of the cloud tiles, so that solid cloud reads in front.
+struct puff_cloud {
+    float x, bottom, w;
+    int seed;
+};
+
+bool in_cloud(const puff_cloud& cl, int x, float fy, float& shade) {
+    const float dx0 = wrapdx(x, cl.x);
+    if (std::fabs(dx0) > cl.w * 0.6f || fy > cl.bottom) return false;
+    const int n = 5;
+    bool in = false;
+    float best = -1e9f;
+    for (int k = 0; k < n; k++) {
+        float px = (float(k) / float(n - 1) - 0.5f) * cl.w * 0.8f + (hash(k, 1, cl.seed) - 0.5f) * 8.f;
+        float r = cl.w * (0.16f + 0.1f * hash(k, 2, cl.seed)) * (k == 1 || k == 2 || k == 3 ? 1.35f : 1.f);
+        float py = cl.bottom - r * 0.55f;
+        float dx = dx0 - px, dy = fy - py, d2 = dx * dx + dy * dy;
+        if (d2 < r * r) {
+            in = true;
+            float lit = (-dx - dy) / r;  // toward the top left
+            best = std::max(best, lit);
+        }
+    }
+    shade = best;
+    return in;
+}
+
 BITMAP* cloud_sky() {
     BITMAP* b = canvas(W, H);
-    const std::vector<stop> air = {{0, blue, 4.f}, {60, blue, 6.5f}, {140, sky, 5.f}, {360, sky, 9.f}};
-    for (int x = 0; x < W; x++)
+    const std::vector<stop> air = {{0, blue, 4.f}, {166, blue, 8.f}, {220, sky, 6.f}, {380, sky, 9.f}};
+    // small clouds between the status bar and the title, bigger ones below the title
+    const puff_cloud clouds[] = {{60, 104, 70, 81},   {250, 96, 50, 82},  {420, 112, 80, 83}, {560, 92, 44, 84},
+                                 {130, 262, 150, 85}, {350, 238, 110, 86}, {530, 286, 170, 87},
+                                 {20, 330, 120, 88},  {300, 340, 140, 89}};
+    for (int x = 0; x < W; x++) {
+        // the sea of cloud at the bottom: a row of big puffs
+        float sea = 1e9f;
+        for (int k = 0; k < 12; k++) {
+            float cx = float(k) * (float(W) / 12.f) + hash(k, 1, 90) * 20.f, r = 30.f + hash(k, 2, 90) * 22.f;
+            float dx = wrapdx(x, cx);
+            if (std::fabs(dx) < r) sea = std::fmin(sea, 418.f - std::sqrt(r * r - dx * dx) * 0.8f);
+        }
         for (int y = 0; y < H; y++) {
-            float fy = float(y);
+            float fy = float(y), shade;
             int col = gradient(air, fy, 0.f, x, y);
-            // three decks of cumulus: high and small, middle, and a sea of cloud at the bottom
-            struct deck { float y0, y1; int cell, seed; float thr; };
-            const deck decks[3] = {{80, 150, 32, 71, 0.62f}, {190, 300, 64, 72, 0.56f}, {360, 480, 64, 73, 0.4f}};
-            for (const deck& d : decks) {
-                if (fy < d.y0 || fy > d.y1) continue;
-                float mid = (d.y0 + d.y1) * 0.5f, half = (d.y1 - d.y0) * 0.5f;
-                float n = fractal(float(x), fy * 1.6f, d.cell, 4, d.seed);
-                float shape_ = n - d.thr - (d.y1 < 480.f ? std::fabs(fy - mid) / half * 0.25f : (d.y0 + 40.f - fy) / 200.f);
-                if (shape_ > 0.f) {
-                    float lit = fractal(float(x) - 6.f, fy * 1.6f - 6.f, d.cell, 4, d.seed) - n;  // brighter where the puff faces up-left
-                    // a little below the cloud tiles' white, so that solid cloud reads in front
-                    col = dith(sky, 10.f + std::fmin(shape_ * 10.f, 1.5f) + lit * 16.f - (fy - d.y0) / 120.f, x, y);
-                }
-            }
+            for (const puff_cloud& cl : clouds)
+                if (in_cloud(cl, x, fy, shade)) col = dith(sky, 10.5f + shade * 1.5f - (fy > cl.bottom - 4.f ? 1.f : 0.f), x, y);
+            if (fy >= sea) col = dith(sky, 11.5f - (fy - sea) / 40.f + (fractal(float(x), fy, 16, 2, 91) - 0.5f), x, y);
             put(b, x, y, col);
         }
+    }
     return b;
 }
 

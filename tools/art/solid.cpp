@@ -163,7 +163,13 @@ tex basalt_tex(int seed) {
     tex t = rock_tex(stone, 3.f, seed);
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++)
-            if (t.l[y][x] <= 0.5f) t.set(x, y, orange, 6.f + hash(x, y, seed) * 2.f);
+            if (t.l[y][x] <= 0.5f) {
+                // only some of the cracks glow, dull red with a hotter core, so the ground
+                // stays darker than what stands on it
+                const float heat = fbm(float(x), float(y), 8, 4, 2, seed + 1);
+                if (heat > 0.62f) t.set(x, y, orange, 6.f + (heat - 0.62f) * 8.f);
+                else if (heat > 0.5f) t.set(x, y, red, 4.f + (heat - 0.5f) * 10.f);
+            }
     return t;
 }
 
@@ -179,7 +185,8 @@ struct style {
 
 int cap_depth(cap_kind k, int x) {
     float w = std::sin(pi2 * float(x) / 32.f) * 1.2f + std::sin(pi2 * float(x) * 3.f / 32.f + 1.f) * 0.9f;
-    return (k == cap_kind::snow ? 6 : 7) + int(std::lround(w + (hash(x, 0, 9) > 0.7f ? 1 : 0)));
+    const int depth = k == cap_kind::snow ? 6 : (k == cap_kind::leaves ? 9 : 7);
+    return depth + int(std::lround(w + (hash(x, 0, 9) > 0.7f ? 1 : 0)));
 }
 
 BITMAP* piece(const style& s, int e) {
@@ -200,7 +207,8 @@ BITMAP* piece(const style& s, int e) {
             // Grass tips and snow lumps break the top line.
             if ((e & T) && y == 0 && s.cap == cap_kind::grass && hash(x, 1, 3) < 0.45f) v = false;
             if ((e & T) && y == 0 && s.cap == cap_kind::snow && std::sin(pi2 * float(x) * 2.f / 32.f) < -0.5f) v = false;
-            if ((e & T) && y < 2 && s.cap == cap_kind::leaves && hash(x / 3, y, 13) < 0.4f) v = false;
+            // the leaves' top: a row of small lumps, one leaf wide each
+            if ((e & T) && y < 2 && s.cap == cap_kind::leaves && hash(x / 4, y, 13) < (y == 0 ? 0.55f : 0.2f)) v = false;
             in[y][x] = v;
         }
     auto outside = [&](int x, int y) {
@@ -226,19 +234,21 @@ BITMAP* piece(const style& s, int e) {
                         lv = 10.5f - float(y) * 0.45f + (hash(x, 2, 4) - 0.5f) * 2.2f;
                         if ((x + y * 3) % 7 == 0) lv -= 1.5f;
                     } else if (s.cap == cap_kind::leaves) {
-                        // fallen leaves in three colours, each a small patch of 3 x 2 pixels
-                        const int ramps[3] = {orange, red, gold};
-                        float h = hash(x / 3 + (y / 2) * 5, y / 2, 17);
-                        ramp = ramps[int(h * 3.f) % 3];
-                        lv = 9.5f - float(y) * 0.4f + (hash(x / 3, y / 2, 18) - 0.5f) * 2.f;
-                        if (y % 2 == 1 && x % 3 == 2) lv -= 2.f;
+                        // a litter of fallen leaves: small patches of 4 x 2 pixels, each orange,
+                        // red, brown or gold, lit along its top, the deeper ones darker
+                        const int ramps[4] = {orange, red, brown, gold};
+                        const int row = y / 2, shift = (row & 1) * 2, px = (x + shift) / 4;
+                        ramp = ramps[int(hash(px, row, 17) * 4.f) % 4];
+                        lv = (ramp == brown ? 8.f : 6.5f) - float(y) * 0.35f + (hash(px, row, 18) - 0.5f) * 1.5f;
+                        if (y % 2 == 0) lv += 1.2f;
+                        if ((x + shift) % 4 == 3) lv -= 1.8f;  // the gap to the next leaf
                     } else {
                         ramp = ice;
                         lv = 14.5f - float(y) * 0.35f - (y == cd - 1 ? 2.f : 0.f);
                     }
-                } else if (y < cd + 3 && s.cap != cap_kind::snow && hash(x, 5, 6) > 0.55f + 0.15f * float(y - cd)) {
-                    capped = true;  // blades or leaves hanging over the earth
-                    ramp = s.cap == cap_kind::grass ? green : red;
+                } else if (y < cd + 3 && s.cap == cap_kind::grass && hash(x, 5, 6) > 0.55f + 0.15f * float(y - cd)) {
+                    capped = true;  // blades hanging over the earth
+                    ramp = green;
                     lv = 6.f;
                 } else if (y == cd || y == cd + 1) {
                     lv -= (y == cd ? 2.4f : 1.2f);  // the cap's shadow on the body
@@ -255,7 +265,7 @@ BITMAP* piece(const style& s, int e) {
             int col;
             if (best <= 1.01f) {
                 col = c(ramp, (ramp == green || capped) ? 1 : 0);
-                if (s.cap == cap_kind::leaves && capped) col = c(red, 1);
+                if (s.cap == cap_kind::leaves && capped) col = c(brown, 1);
                 if (ramp == ice) col = c(ice, 3);
             } else {
                 if (best < 9.f) {

@@ -23,6 +23,12 @@ constexpr double c4_hz = 261.6255653;
 constexpr double drum_rate = 22050;
 
 enum channel { lead, echo, bass, pad1, pad2, pad3, drums, hats, channels };
+
+// Where each voice sits in the stereo field (XM panning, 0 left, 0x80 centre, 0xff right):
+// bass, kick and snare in the middle, the lead left of it with its echo answering from the
+// right, the three pad voices spread wide, the hi-hat a little right.
+constexpr uint8_t pan_lead = 0x40, pan_echo = 0xd0, pan_hats = 0xa8;
+constexpr uint8_t pan_pads[3] = {0x18, 0x80, 0xe8};
 enum instrument_no { i_lead = 1, i_bass, i_pad, i_kick, i_snare, i_hat, i_open_hat };
 
 // ---- instruments ----------------------------------------------------------------------
@@ -212,7 +218,7 @@ void write_melody(song& s, int start, const char* text) {
         if (name == "r")
             put(s, row, lead, xm::key_off, 0, 0);
         else
-            put(s, row, lead, xm_note(midi_of(name)), i_lead, 44);
+            put(s, row, lead, xm_note(midi_of(name)), i_lead, 44, 0x08, pan_lead);
         row += len;
     }
 }
@@ -234,9 +240,8 @@ void write_bass(song& s, int row, int len, int root, style feel) {
 }
 
 void write_pads(song& s, int row, const chord& c) {
-    static const uint8_t pan[3] = {0x50, 0x80, 0xb0};
     for (int v = 0; v < 3; ++v)
-        put(s, row, pad1 + v, xm_note(c.voices[v]), i_pad, 18, 0x08, pan[v]);
+        put(s, row, pad1 + v, xm_note(c.voices[v]), i_pad, 18, 0x08, pan_pads[v]);
 }
 
 void write_drums(song& s, int bar_row, style feel, bool fill_bar, bool open_hat) {
@@ -258,9 +263,9 @@ void write_drums(song& s, int bar_row, style feel, bool fill_bar, bool open_hat)
     for (int r = 0; r < rows_per_bar; r += step) {
         const bool on_beat = r % 4 == 0;
         if (open_hat && r == 14)
-            put(s, bar_row + r, hats, xm_note(60), i_open_hat, 22, 0x08, 0xa0);
+            put(s, bar_row + r, hats, xm_note(60), i_open_hat, 22, 0x08, pan_hats);
         else
-            put(s, bar_row + r, hats, xm_note(60), i_hat, on_beat ? 26 : (r % 2 ? 12 : 18), 0x08, 0xa0);
+            put(s, bar_row + r, hats, xm_note(60), i_hat, on_beat ? 26 : (r % 2 ? 12 : 18), 0x08, pan_hats);
     }
 }
 
@@ -284,7 +289,7 @@ void write_section(song& s, const section& sec) {
     write_melody(s, start, sec.melody);
 }
 
-// The lead again, three rows (a dotted eighth) later, quieter and to the right. The
+// The lead again, three rows (a dotted eighth) later, quieter and on the other side. The
 // intro's last bar carries the same turnaround as the song's last bar, so the echo that
 // spills into the first A is the same on the first pass and after every loop.
 void write_echo(song& s) {
@@ -295,7 +300,7 @@ void write_echo(song& s) {
         if (c.note == xm::key_off)
             put(s, r, echo, xm::key_off, 0, 0);
         else
-            put(s, r, echo, c.note, i_lead, 16, 0x08, 0xc8);
+            put(s, r, echo, c.note, i_lead, 16, 0x08, pan_echo);
     }
 }
 
