@@ -5,8 +5,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -16,8 +14,8 @@
 #include "content_replay.h"
 #include "contrast.h"
 #include "core/startup.h"
-#include "level/level.h"
 #include "core/state.h"
+#include "level/level.h"
 #include "render/scene.h"
 #include "render/status.h"
 
@@ -130,21 +128,18 @@ struct view_watch {
 
 class level_view : public ::testing::TestWithParam<const char*> {};
 
+class bar_view : public ::testing::TestWithParam<const char*> {};
+
 // Every level but the towers of levels 8, 10 and 11. Their floors are stacked six rows apart:
 // an item two floors up still passes under the bar for the few frames at the top of a held
 // jump below it (its numbers then stand over the item), so those three are not listed yet.
-struct view_case {
-    const char* level;
+const char* const bar_levels[] = {
+    "level01", "level02", "level03", "level04", "level05", "level06", "level07",
+    "level09", "bonus1",  "bonus2",  "bonus3",  "bonus4",  "bonus5",  "bonus6",
 };
-const view_case view_cases[] = {
-    {"level01"}, {"level02"}, {"level03"}, {"level04"}, {"level05"}, {"level06"}, {"level07"},
-    {"level09"}, {"bonus1"},  {"bonus2"},  {"bonus3"},  {"bonus4"},  {"bonus5"},  {"bonus6"},
-};
-void PrintTo(const view_case& c, std::ostream* os) { *os << c.level; }
-class bar_view : public ::testing::TestWithParam<view_case> {};
 
 TEST_P(bar_view, keeps_the_status_bar_readable) {
-    const std::string name = GetParam().level;
+    const std::string name = GetParam();
     std::vector<replay_step> steps;
     std::string error;
     ASSERT_TRUE(read_script_file(solution_path(source_dir, name), steps, error)) << error;
@@ -170,10 +165,31 @@ TEST_P(bar_view, keeps_the_status_bar_readable) {
                                    << " % of the bar's text pixels stand at 3:1 against the scene";
 }
 
-INSTANTIATE_TEST_SUITE_P(content, bar_view, ::testing::ValuesIn(view_cases),
-                         [](const ::testing::TestParamInfo<view_case>& info) {
-                             return std::string(info.param.level);
+INSTANTIATE_TEST_SUITE_P(content, bar_view, ::testing::ValuesIn(bar_levels),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
                          });
+
+// The clearance can fail: a gem put into the top row of the first level's first view lies
+// under the bar's pieces.
+TEST(bar_view, a_gem_in_the_top_row_is_seen_under_the_bar) {
+    ASSERT_TRUE(replay_init());
+    std::memset(map, 0, sizeof map);
+    std::memset(mask, 0, sizeof mask);
+    ASSERT_EQ(load_map_from_file(levelobj::first_main), 0);
+    replay_begin(1, false);
+    view_watch w;
+    w.text_mask = create_bitmap(screen_w, 64);
+    w();
+    EXPECT_EQ(w.clash_count, 0);
+    map[0][14] = tile::gem;  // x 448 to 479: under the gem counter's numbers
+    w();
+    map[0][14] = tile::empty;
+    destroy_bitmap(w.text_mask);
+    ASSERT_EQ(w.clashes.size(), 1u);
+    EXPECT_EQ(w.clashes[0].col, 14);
+    EXPECT_EQ(w.clashes[0].id, tile::gem);
+}
 
 // The landing rule of a falling hero (what its feet rest on), and the walls (items in the way
 // are taken, not walked into).
@@ -187,12 +203,9 @@ bool room(int32_t id) { return !wall(id) && id != tile::ceiling_hazard && id != 
 constexpr int32_t lowest_rest = screen_h / 2 + 2;
 
 // A hero that walks off the end of a floor must see where it will land: the floor it falls
-// onto, or the bottom of the level, lies inside the view it had when it stepped off.
-TEST_P(level_view, has_no_blind_drop) {
-    const std::string name = GetParam();
-    ASSERT_TRUE(replay_init());
-    std::memset(map, 0, sizeof map);
-    ASSERT_EQ(load_map_from_file(level_object_of(name)), 0);
+// onto, or the bottom of the level, lies inside the view it had when it stepped off. Lists
+// the drops of the loaded level that do not.
+std::vector<std::string> blind_drops() {
     const int32_t level_h = ay * cell_pixels;
     std::vector<std::string> blind;
     for (int32_t r = 2; r < ay; ++r)
@@ -219,17 +232,41 @@ TEST_P(level_view, has_no_blind_drop) {
                                 (land < 0 ? std::string("the bottom") : "row " + std::to_string(land)));
             }
         }
+    return blind;
+}
+
+void load_clean(int object) {
+    ASSERT_TRUE(replay_init());
+    std::memset(map, 0, sizeof map);
+    ASSERT_EQ(load_map_from_file(object), 0);
+}
+
+TEST_P(level_view, has_no_blind_drop) {
+    const std::string name = GetParam();
+    load_clean(level_object_of(name));
+    const std::vector<std::string> blind = blind_drops();
     std::string all;
     for (const std::string& b : blind) all += "\n  " + b;
     EXPECT_TRUE(blind.empty()) << name << ": " << blind.size() << " drops out of sight" << all;
 }
 
-// The measure can fail: white numbers over a white sky do not pass, over black they do.
 INSTANTIATE_TEST_SUITE_P(content, level_view, ::testing::ValuesIn(proof_names),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
 
+// The trap found in play, put back: without the end of the wooden ledge that now meets the
+// branch bridge, walking right off the top ledge of level 2 falls to the ground out of sight.
+TEST(level_view, the_old_trap_of_level_2_is_a_blind_drop) {
+    load_clean(levelobj::first_main + 1);
+    EXPECT_TRUE(blind_drops().empty());
+    map[17][14] = tile::empty;
+    const std::vector<std::string> blind = blind_drops();
+    ASSERT_EQ(blind.size(), 2u);
+    EXPECT_EQ(blind[0], "row 17, column 13 to the right: falls to row 28");
+}
+
+// The measure can fail: white numbers over a white sky do not pass, over black they do.
 TEST(bar_view, the_contrast_measure_sees_a_bright_background) {
     ASSERT_TRUE(replay_init());
     const game_palette pal;
