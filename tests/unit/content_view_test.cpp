@@ -135,7 +135,7 @@ class bar_view : public ::testing::TestWithParam<const char*> {};
 // jump below it (its numbers then stand over the item), so those three are not listed yet.
 const char* const bar_levels[] = {
     "level01", "level02", "level03", "level04", "level05", "level06", "level07",
-    "level09", "bonus1",  "bonus2",  "bonus3",  "bonus4",  "bonus5",  "bonus6",
+    "level08", "level09", "bonus1",  "bonus2",  "bonus3",  "bonus4",  "bonus5",  "bonus6",
 };
 
 TEST_P(bar_view, keeps_the_status_bar_readable) {
