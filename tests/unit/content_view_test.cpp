@@ -130,14 +130,6 @@ class level_view : public ::testing::TestWithParam<const char*> {};
 
 class bar_view : public ::testing::TestWithParam<const char*> {};
 
-// Every level but the towers of levels 8, 10 and 11. Their floors are stacked six rows apart:
-// an item two floors up still passes under the bar for the few frames at the top of a held
-// jump below it (its numbers then stand over the item), so those three are not listed yet.
-const char* const bar_levels[] = {
-    "level01", "level02", "level03", "level04", "level05", "level06", "level07",
-    "level08", "level09", "bonus1",  "bonus2",  "bonus3",  "bonus4",  "bonus5",  "bonus6",
-};
-
 TEST_P(bar_view, keeps_the_status_bar_readable) {
     const std::string name = GetParam();
     std::vector<replay_step> steps;
@@ -165,7 +157,7 @@ TEST_P(bar_view, keeps_the_status_bar_readable) {
                                    << " % of the bar's text pixels stand at 3:1 against the scene";
 }
 
-INSTANTIATE_TEST_SUITE_P(content, bar_view, ::testing::ValuesIn(bar_levels),
+INSTANTIATE_TEST_SUITE_P(content, bar_view, ::testing::ValuesIn(proof_names),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
