@@ -3,21 +3,25 @@
 // until its view stops). A level without a script fails, so a missing proof shows.
 #include <gtest/gtest.h>
 
+#include <allegro.h>
+
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "replay.h"
 #include "core/state.h"
+#include "game/startup.h"
+#include "level/level.h"
+#include "render/scene.h"
 
 namespace {
 
 const std::string source_dir = KIPO_SOURCE_DIR;
+constexpr int ticks_per_second = 200;
 
-const char* const proven_levels[] = {
-    "level01", "level02", "level03", "level04", "level05", "level06", "level07", "level08",
-    "level09", "level10", "level11", "bonus1",  "bonus2",  "bonus3",  "bonus4",  "bonus5",
-    "bonus6",
-};
 
 class level_solution : public ::testing::TestWithParam<const char*> {};
 
@@ -29,15 +33,92 @@ TEST_P(level_solution, finishes_the_level) {
     ASSERT_FALSE(steps.empty()) << name << ": the script is empty";
     const int object = level_object_of(name);
     ASSERT_GE(object, 0);
+    // The level's own clock, before its end loads whatever follows it.
+    ASSERT_TRUE(replay_init());
+    ASSERT_EQ(load_map_from_file(object), 0);
+    const int32_t time_limit = player1.time_limit;
     const replay_result r = replay_object(object, steps);
     EXPECT_TRUE(r.passed) << name << ": " << r.reason << " after " << r.ticks << " ticks, gems "
                           << r.gems << "/" << r.gems_needed << ", time left " << r.time_left;
+    if (is_bonus_object(object)) {
+        // A bonus level lasts as long as its view scrolls: a good run, 20 to 40 seconds.
+        EXPECT_GE(r.ticks, 20 * ticks_per_second) << name;
+        EXPECT_LE(r.ticks, 40 * ticks_per_second) << name;
+    } else {
+        // The clock leaves a player twice the time the proof needs.
+        EXPECT_GE(int64_t(time_limit) * ticks_per_second, 2 * int64_t(r.ticks))
+            << name << ": the proof takes " << r.ticks / ticks_per_second << " s of " << time_limit;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(content, level_solution, ::testing::ValuesIn(proven_levels),
+INSTANTIATE_TEST_SUITE_P(content, level_solution, ::testing::ValuesIn(proof_names),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
+
+// Where each built-in level plays: its source's backdrop. Eleven main levels over seven worlds,
+// none in more than two of them; the bonus levels and the save room have skies of their own.
+struct level_look {
+    const char* source;
+    int object;
+    const char* backdrop;
+};
+const level_look looks[] = {
+    {"level01", 0, "hills"},   {"level02", 1, "autumn"},  {"level03", 2, "cave"},    {"level04", 3, "night"},
+    {"level05", 4, "lava"},    {"level06", 5, "cave"},    {"level07", 6, "desert"},  {"level08", 7, "night"},
+    {"level09", 8, "snow"},    {"level10", 9, "lava"},    {"level11", 10, "desert"}, {"saveroom", 12, "stars"},
+    {"bonus1", 13, "clouds"},  {"bonus2", 14, "clouds"},  {"bonus3", 15, "clouds"},  {"bonus4", 16, "clouds"},
+    {"bonus5", 17, "clouds"},  {"bonus6", 18, "clouds"},
+};
+
+std::string source_backdrop(const std::string& source) {
+    std::ifstream f(source_dir + "/levels/" + source + ".txt");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("background:", 0) == 0) {
+            std::string v = line.substr(11);
+            v.erase(0, v.find_first_not_of(' '));
+            v.erase(v.find_last_not_of(" \r") + 1);
+            return v;
+        }
+    return "";
+}
+
+TEST(content_looks, the_worlds_are_spread_over_the_levels) {
+    ASSERT_TRUE(replay_init());
+    std::map<std::string, int> main_uses, picture_of;
+    std::set<std::string> other_looks;
+    for (const level_look& l : looks) {
+        EXPECT_EQ(source_backdrop(l.source), l.backdrop) << l.source;
+        ASSERT_EQ(load_map_from_file(l.object), 0) << l.source;
+        // The name stands for one picture of the game's own, a whole screen big.
+        const BITMAP* picture = dat_bitmap(def, background);
+        ASSERT_NE(picture, nullptr) << l.source << ": backdrop " << background;
+        EXPECT_GE(picture->w, screen_w) << l.source;
+        EXPECT_GE(picture->h, screen_h) << l.source;
+        EXPECT_GE(background, defobj::first_backdrop) << l.source;
+        auto known = picture_of.find(l.backdrop);
+        if (known == picture_of.end()) picture_of[l.backdrop] = background;
+        else EXPECT_EQ(known->second, background) << l.source << ": " << l.backdrop << " names two pictures";
+        if (l.object < last_main_level) ++main_uses[l.backdrop];
+        else other_looks.insert(l.backdrop);
+    }
+    EXPECT_EQ(picture_of.size(), 9u) << "nine pictures: seven worlds and two skies";
+    EXPECT_GE(main_uses.size(), 6u) << "the main levels play in at least six worlds";
+    for (const auto& u : main_uses) EXPECT_LE(u.second, 2) << u.first << " serves " << u.second << " main levels";
+    for (const std::string& b : other_looks) EXPECT_EQ(main_uses.count(b), 0u) << b << " is also a main level's";
+}
+
+// A hero who does nothing has time to see where he is: he lives through the first five
+// seconds of every bonus level before the view carries him to a gap.
+TEST(content_replay, an_idle_hero_lives_five_seconds_in_every_bonus_level) {
+    for (int k = 0; k < levelobj::bonus_count; ++k) {
+        const int object = levelobj::first_bonus + k;
+        const replay_result r = replay_object(object, {{5 * ticks_per_second, false, false, false}});
+        EXPECT_EQ(r.reason, "the script ended before the view stopped") << "bonus" << k + 1;
+        EXPECT_EQ(r.ticks, 5 * ticks_per_second) << "bonus" << k + 1;
+    }
+}
 
 // The check can fail: the first level's proof cut short, or sent the wrong way, does not pass.
 TEST(content_replay, broken_scripts_do_not_pass) {

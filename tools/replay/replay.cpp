@@ -55,6 +55,11 @@ void set_key(int code, bool down) { key[code] = down ? 1 : 0; }
 
 }  // namespace
 
+const char* const proof_names[proof_count] = {
+    "level01", "level02", "level03", "level04", "level05", "level06", "level07", "level08", "level09",
+    "level10", "level11", "bonus1",  "bonus2",  "bonus3",  "bonus4",  "bonus5",  "bonus6",
+};
+
 bool parse_script(const std::string& text, std::vector<replay_step>& steps, std::string& error) {
     steps.clear();
     std::istringstream in(text);
@@ -174,7 +179,7 @@ void replay_begin(int main_level, bool bonus) {
     sys_simulate_keypress(KEY_ENTER << 8 | '\r');
 }
 
-replay_result replay_object(int object, const std::vector<replay_step>& steps) {
+replay_result replay_object(int object, const std::vector<replay_step>& steps, const tick_watch& watch) {
     replay_result r;
     if (!replay_init()) {
         r.reason = "the data files did not load";
@@ -190,10 +195,11 @@ replay_result replay_object(int object, const std::vector<replay_step>& steps) {
     }
     const bool bonus = is_bonus_object(object);
     const int main_level = bonus ? 1 : object - levelobj::first_main + 1;
-    return replay_loaded(main_level, bonus, steps);
+    return replay_loaded(main_level, bonus, steps, watch);
 }
 
-replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay_step>& steps) {
+replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay_step>& steps,
+                            const tick_watch& watch) {
     replay_result r;
     replay_begin(main_level, bonus);
     r.gems_needed = player1.gems_needed;
@@ -214,6 +220,7 @@ replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay
         return r;
     };
     if (bonus && mapc.x >= view_end) return finish(false, "the view of this bonus level cannot scroll");
+    if (watch) watch();
     for (const replay_step& s : steps) {
         for (int n = 0; n < s.ticks; ++n) {
             // Presses and releases only: a key held on stays as the game last left it.
@@ -243,6 +250,7 @@ replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay
             cycles -= 1;
             ++r.ticks;
             if (replay_tick_hook) replay_tick_hook();
+            if (watch) watch();
             if (bonus && mapc.x == view_end) {
                 r.gems = player1.gems;
                 r.score = player1.score;

@@ -11,6 +11,7 @@
 // releases it for at least one tick.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ std::string format_proof(const std::string& level_name, const replay_result& che
 // The solution file of a level source, e.g. "level01" -> <source>/levels/solutions/level01.txt.
 std::string solution_path(const std::string& source_dir, const std::string& name);
 
+// The levels that carry a proof, by source name.
+constexpr int proof_count = 17;
+extern const char* const proof_names[proof_count];
+
 // Objects of the levels datafile with a solution: level01..level11 are 0..10, bonus1..6 13..18.
 // Returns -1 for an unknown name.
 int level_object_of(const std::string& name);
@@ -56,10 +61,15 @@ bool replay_init();
 // one-second tick comes after 200 ticks). main_level is numberoflevels (1..11).
 void replay_begin(int main_level, bool bonus);
 
+// Called with the level's first view and after every tick that stays in the level: what a
+// frame drawn then would show.
+using tick_watch = std::function<void()>;
+
 // Load a levels object and replay the script from its start.
-replay_result replay_object(int object, const std::vector<replay_step>& steps);
+replay_result replay_object(int object, const std::vector<replay_step>& steps, const tick_watch& watch = nullptr);
 // Called after every tick that a replay ran without a transfer (the editor draws the path).
 extern void (*replay_tick_hook)();
 
 // Replay the script on the level already loaded (a .lev the caller read), from its start.
-replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay_step>& steps);
+replay_result replay_loaded(int main_level, bool bonus, const std::vector<replay_step>& steps,
+                            const tick_watch& watch = nullptr);
