@@ -5,10 +5,13 @@
 #include <aldumb.h>
 #include <cstdlib>
 
+#include "core/keytable.h"
+#include "core/pad.h"
 #include "core/timers.h"
 #include "core/state.h"
 #include "game/stages.h"
 #include "core/sys.h"
+#include "persist/pad_settings.h"
 #include "persist/settings.h"
 #include "sound/sound.h"
 
@@ -38,10 +41,13 @@ int init_all() {
     sysmode = sys_mode::real;
     allegro_init();
     install_keyboard();
+    key_watch_repeats();
     install_timer();
+    pad_install();
     install_mouse();
 
     load_cfg();
+    load_pad_settings();
 
     const int card = fullscreen != 0 ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
     if (set_gfx_mode(card, screen_w, screen_h, 0, 0) != 0) return fail("Could not set gfx mode");

@@ -1,5 +1,6 @@
 #include "screens/credits.h"
 
+#include "core/keytable.h"
 #include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
@@ -65,6 +66,6 @@ void show_credits(BITMAP* bmp, DATAFILE* dat) {
         } while (!key[KEY_ESC] && credits[rows - 1].y > 99);
         destroy_bitmap(back);
     }
-    key[KEY_ESC] = 0;
+    key_release(KEY_ESC);
     for (CREDIT_LINE& row : credits) row.y = row.start_y;
 }

@@ -1,6 +1,7 @@
 // The high-score screens: the name entry after a game that placed, and the table.
 #include "screens/scores.h"
 
+#include "core/keytable.h"
 #include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
@@ -85,5 +86,5 @@ void display_highscore(BITMAP* bmp, DATAFILE* dat) {
     blit_to_screen();
     while (!sys_keypressed()) sys_idle();
     sys_readkey();
-    key[KEY_ESC] = 0;  // the Escape that left the table must not reach the menu
+    key_release(KEY_ESC);  // the Escape that left the table must not reach the menu
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/keytable.h"
 #include "core/data.h"
 
 int32_t screenshot = 0;
@@ -14,5 +15,5 @@ void take_screenshot() {
     ++screenshot;
     // A picture that cannot be written is lost; play goes on.
     save_bitmap(name, swap_screen, static_cast<RGB*>(def[defobj::palette].dat));
-    key[KEY_PRTSCR] = 0;
+    key_release(KEY_PRTSCR);
 }

@@ -40,7 +40,10 @@ TEST(screens_pause, clocks_are_as_before_after_a_long_pause) {
     EXPECT_GE(sys_virtual_ms() - start, 10000);
     EXPECT_LT(seen_time, 45);  // the timer did run meanwhile
     clocks_case::expect_restored();
-    EXPECT_FALSE(sys_keypressed());  // the answer was consumed
+    // The answer was consumed; the one press left is play's, so walking and jumping go on.
+    ASSERT_TRUE(sys_keypressed());
+    EXPECT_EQ(sys_readkey(), p1_key.jump << 8);
+    EXPECT_FALSE(sys_keypressed());
 }
 
 TEST(screens_pause, checkerboard_and_title_into_the_back_buffer) {
