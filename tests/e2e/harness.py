@@ -83,6 +83,20 @@ class Picture:
             f.write(b"P6\n%d %d\n255\n" % (self.w, self.h) + self.data)
 
 
+def checkerboard_share(pic, rect=(0, 60, 640, 480)):
+    """Share of the even squares (x + y even) that are black while their odd neighbours are not:
+    about 1 on the pause screen, low in play."""
+    x0, y0, x1, y1 = rect
+    hits = total = 0
+    for y in range(y0, y1, 7):
+        for x in range(x0 + (y & 1), x1 - 1, 14):  # x + y even
+            if is_black(pic.pixel(x + 1, y)):
+                continue
+            total += 1
+            hits += is_black(pic.pixel(x, y))
+    return hits / max(1, total)
+
+
 def is_black(p):
     return p[0] < 8 and p[1] < 8 and p[2] < 8
 
@@ -241,13 +255,15 @@ def enter_from_menu(g, pic, pressed):
 class Game:
     """One run of the game. Use as a context manager: everything it started ends on exit."""
 
-    def __init__(self, game_dir, files=None, remove_data=(), sound=True, keep=False):
+    def __init__(self, game_dir, files=None, remove_data=(), sound=True, keep=False, xvfb_args=(), env=None):
         self.game_dir = os.path.abspath(game_dir)
         self.binary = os.path.join(self.game_dir, "kipo")
         self.files = files or {}
         self.remove_data = set(remove_data)
         self.sound = sound
         self.keep = keep or bool(os.environ.get("KIPO_E2E_KEEP"))
+        self.xvfb_args = list(xvfb_args)  # more options of the X server (its key repeat, say)
+        self.extra_env = dict(env or {})  # more environment of the game
         self.procs = []  # (name, Popen), started here, ended here
         self.game = None
         self.display = None
@@ -278,6 +294,7 @@ class Game:
             }
             if self.sound:
                 self._start_sound()
+            self.env.update(self.extra_env)
             return self
         except BaseException:
             self.__exit__(None, None, None)
@@ -293,7 +310,7 @@ class Game:
         r, w = os.pipe()
         log = open(os.path.join(self.root, "xvfb.log"), "wb")
         p = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                              "-noreset"], pass_fds=(w,), stdout=log, stderr=subprocess.STDOUT,
+                              "-noreset"] + self.xvfb_args, pass_fds=(w,), stdout=log, stderr=subprocess.STDOUT,
                              stdin=subprocess.DEVNULL)
         os.close(w)
         self.procs.append(("xvfb", p))
