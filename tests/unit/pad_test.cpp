@@ -11,6 +11,7 @@
 #include "render_fixture.h"
 #include "screens/keyconf.h"
 #include "screens/menu.h"
+#include "screens/scores.h"
 
 using namespace rtest;
 
@@ -268,4 +269,18 @@ TEST(pad, settings_from_pad_ini) {
                          k.want.select, k.want.start, k.want.dead_zone};
         EXPECT_EQ(std::vector<int>(g, g + 9), std::vector<int>(w, w + 9));
     }
+}
+
+TEST(pad, a_pad_button_leaves_the_high_score_table) {
+    scene_data s;
+    clear_keys();
+    pad_fake_plugged = true;
+    input_script script([](long step) {
+        if (step == 20) pad_fake.button[pad_config.back] = true;
+        if (step > 20000) throw script_timeout{};
+    });
+    const long t0 = sys_virtual_ms();
+    display_highscore(swap_screen, def);
+    EXPECT_GE(sys_virtual_ms() - t0, 20 * 5);
+    EXPECT_FALSE(key_held(KEY_ESC));  // button 1 was Escape, and it does not reach the menu
 }
