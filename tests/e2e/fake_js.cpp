@@ -64,36 +64,32 @@ int answer(unsigned long request, void* arg) {
     return -1;
 }
 
+// The device, or the C library's own open of that name.
+int open_as(const char* name, const char* path, int flags, mode_t mode) {
+    if (is_device(path)) return open_fake(flags);
+    using open_fn = int (*)(const char*, int, ...);
+    const open_fn real_open = next<open_fn>(name);
+    return real_open(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-    if (is_device(path)) return open_fake(flags);
-    using open_fn = int (*)(const char*, int, ...);
-    static const open_fn real_open = next<open_fn>("open");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = va_arg(ap, mode_t);
-        va_end(ap);
-    }
-    return real_open(path, flags, mode);
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
+    va_end(ap);
+    return open_as("open", path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-    if (is_device(path)) return open_fake(flags);
-    using open_fn = int (*)(const char*, int, ...);
-    static const open_fn real_open = next<open_fn>("open64");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = va_arg(ap, mode_t);
-        va_end(ap);
-    }
-    return real_open(path, flags, mode);
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
+    va_end(ap);
+    return open_as("open64", path, flags, mode);
 }
 
 int ioctl(int fd, unsigned long request, ...) {

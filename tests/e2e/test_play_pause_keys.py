@@ -31,6 +31,16 @@ def pause_with_p(g, grab):
     assert grab_until(grab, paused, 2.0), "P did not pause play"
 
 
+def stays(grab, test, seconds):
+    """Whether test(picture) holds on every picture for `seconds`."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if not test(grab.shot()):
+            return False
+        time.sleep(0.05)
+    return True
+
+
 def grab_until(grab, test, timeout):
     end = time.time() + timeout
     while time.time() < end:
@@ -49,10 +59,7 @@ def p_ends_the_pause(game_dir):
         g.key("p", hold=TAP)
         assert grab_until(grab, lambda p: not paused(p), 2.0), "a second P did not end the pause"
         # Play runs on: no pause comes back while nothing is pressed.
-        end = time.time() + 2.0
-        while time.time() < end:
-            assert not paused(grab.shot()), "the pause came back after P ended it"
-            time.sleep(0.05)
+        assert stays(grab, lambda p: not paused(p), 2.0), "the pause came back after P ended it"
         # And P still pauses afterwards.
         pause_with_p(g, grab)
 
@@ -97,10 +104,7 @@ def escape_held_through_no(game_dir):
             g.key("n", hold=TAP)
             assert grab_until(grab, lambda p: not prompt_shown(p), 2.0), "N did not close the prompt"
             # Escape is held on and repeats: the prompt stays closed and play goes on.
-            end = time.time() + 1.5
-            while time.time() < end:
-                assert not prompt_shown(grab.shot()), "the prompt opened again with Escape held"
-                time.sleep(0.05)
+            assert stays(grab, lambda p: not prompt_shown(p), 1.5), "the prompt opened again with Escape held"
         finally:
             g.keyup("Escape")
         assert g.running()

@@ -222,15 +222,7 @@ TEST(pad, the_d_pad_moves_the_menu_marker_and_the_buttons_are_enter_and_escape) 
 }
 
 TEST(pad, key_configuration_takes_keys_only) {
-    scene_data s;
-    clear_keys();
-    for (int c = 0; c < 30; ++c) map[10][c] = 1;
-    player1.x = 100;
-    player1.y = 320 - 39;
-    player1.fall_speed = 2;
-    player1.jump_height = 5;
-    player1.max_jump = 75;
-    pad_fake_plugged = true;
+    pad_play p;  // the confirmation jump lands on its floor
     // The menu saw the d-pad held right and button 0 (Enter on "Set Controls").
     pad_fake = with_axis(pad_config.dpad_x, 128);
     pad_fake.button[pad_config.jump] = true;
