@@ -11,7 +11,10 @@ namespace {
 std::atomic<bool> released[KEY_MAX];      // released by a rule, not yet let go and pressed again
 std::atomic<bool> down[KEY_MAX];          // held down, by the events seen
 std::atomic<long long> let_go_us[KEY_MAX];  // when the key was last let go (0: never)
-std::atomic<int> undone_press{-1};        // the scancode whose press the hook just undid
+// The scancode whose press the hook just undid, for the key buffer's hook that the library calls
+// next for the same press on the same thread. Per thread: a press the game itself puts into the
+// buffer (sys_simulate_keypress) is never taken for it.
+thread_local int undone_press = -1;
 
 bool in_table(int scancode) { return scancode >= 0 && scancode < KEY_MAX; }
 
@@ -27,7 +30,8 @@ END_OF_FUNCTION(on_key_event)
 // The key buffer's side of an undone repeat: its press is not queued either, so a held key
 // cannot end the pause screen by repeating.
 int on_buffered_key(int k) {
-    const int undone = undone_press.exchange(-1);
+    const int undone = undone_press;
+    undone_press = -1;
     return undone >= 0 && (k >> 8) == undone ? 0 : k;
 }
 END_OF_FUNCTION(on_buffered_key)
@@ -45,6 +49,7 @@ void key_release(int scancode) {
 
 bool key_event(int scancode_and_release, long long now_us) {
     const int scancode = scancode_and_release & 0x7f;
+    undone_press = -1;
     if (!in_table(scancode)) return false;
     if (scancode_and_release & 0x80) {
         down[scancode].store(false);
@@ -52,7 +57,6 @@ bool key_event(int scancode_and_release, long long now_us) {
         return false;
     }
     const bool was_down = down[scancode].exchange(true);
-    undone_press.store(-1);
     if (!released[scancode].load()) return false;
     // X11 repeats a held key as a release and a press at the same moment (or, with detectable
     // repeat, as presses alone): neither is a new press of a released key.
@@ -63,7 +67,7 @@ bool key_event(int scancode_and_release, long long now_us) {
         return false;
     }
     key[scancode] = 0;
-    undone_press.store(scancode);
+    undone_press = scancode;
     return true;
 }
 
@@ -75,7 +79,7 @@ void key_watch_reset() {
         down[k].store(false);
         let_go_us[k].store(0);
     }
-    undone_press.store(-1);
+    undone_press = -1;
 }
 
 void key_watch_repeats() {
