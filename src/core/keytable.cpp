@@ -11,6 +11,7 @@ namespace {
 std::atomic<bool> released[KEY_MAX];      // released by a rule, not yet let go and pressed again
 std::atomic<bool> down[KEY_MAX];          // held down, by the events seen
 std::atomic<long long> let_go_us[KEY_MAX];  // when the key was last let go (0: never)
+std::atomic<long long> pressed_us[KEY_MAX];  // when a press (or repeat) of it was last seen
 // The scancode whose press the hook just undid, for the key buffer's hook that the library calls
 // next for the same press on the same thread. Per thread: a press the game itself puts into the
 // buffer (sys_simulate_keypress) is never taken for it.
@@ -57,11 +58,14 @@ bool key_event(int scancode_and_release, long long now_us) {
         return false;
     }
     const bool was_down = down[scancode].exchange(true);
+    const long long last_press = pressed_us[scancode].exchange(now_us);
     if (!released[scancode].load()) return false;
     // X11 repeats a held key as a release and a press at the same moment (or, with detectable
-    // repeat, as presses alone): neither is a new press of a released key.
+    // repeat, as presses alone): neither is a new press of a released key. A key seen down long
+    // ago was let go unseen (the window lost the focus meanwhile): its press is new.
     const long long last = let_go_us[scancode].load();
-    const bool repeat = was_down || (last != 0 && now_us - last < key_repeat_gap_us);
+    const bool repeated = was_down && now_us - last_press < key_unseen_release_us;
+    const bool repeat = repeated || (last != 0 && now_us - last < key_repeat_gap_us);
     if (!repeat) {
         released[scancode].store(false);
         return false;
@@ -78,6 +82,7 @@ void key_watch_reset() {
         released[k].store(false);
         down[k].store(false);
         let_go_us[k].store(0);
+        pressed_us[k].store(0);
     }
     undone_press = -1;
 }

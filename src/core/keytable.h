@@ -31,6 +31,10 @@ void key_watch_reset();
 
 // A release and a press of one key closer together than this are the window system's repeat.
 constexpr long long key_repeat_gap_us = 5000;
+// A key seen down and silent this long was let go without its release reaching the game; the
+// window system repeats a held key well within it (a delay under a second, then every 30 to
+// 100 ms).
+constexpr long long key_unseen_release_us = 1500000;
 
 // Set a key's entry as a press would (a gamepad's press); a release mark on it is dropped.
 void key_hold(int scancode);

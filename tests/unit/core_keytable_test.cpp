@@ -41,6 +41,8 @@ TEST(core_keytable, a_released_key_stays_released_through_repeats_until_let_go) 
          {{t0 + 500'000, false}, {t0 + 500'000 + key_repeat_gap_us - 1, true}}, false},
         {"presses without releases (detectable repeat) are repeats", true,
          {{t0 + 500'000, true}, {t0 + 530'000, true}}, false},
+        {"seen down, let go unseen (focus away) and pressed 2 s later is a new press", true,
+         {{t0 + 2'000'000, true}}, true},
         {"let go and pressed again 60 ms later is a new press", true,
          {{t0 + 500'000, false}, {t0 + 560'000, true}}, true},
         {"a new press after repeats is a new press", true,
