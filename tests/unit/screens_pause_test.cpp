@@ -85,7 +85,6 @@ TEST(screens_pause, quit_prompt_answered_n_goes_back_with_the_clocks_kept) {
 
 TEST(screens_pause, the_key_that_ended_the_pause_does_not_open_it_again) {
     clocks_case c;
-    init_headless();
     p1_key = {KEY_LEFT, KEY_RIGHT, KEY_ALT};
     key[KEY_P] = 1;  // P, tapped to pause, is down for many ticks
     input_script script([&](long step) {
@@ -113,7 +112,6 @@ TEST(screens_pause, walking_and_jumping_go_on_after_the_pause_and_the_prompt) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         clocks_case c;
-        init_headless();
         p1_key = {KEY_LEFT, KEY_RIGHT, KEY_ALT};
         player1.jump_state = 0;
         player1.jump_height = 5;
