@@ -1,6 +1,7 @@
 // The platform edge: Allegro in a window (real mode), or a memory screen with virtual time
 // (headless mode), so that tests drive the very code the game runs.
 #include "core/sys.h"
+#include "core/keytable.h"
 #include "core/timers.h"
 #include <semaphore.h>
 #include <signal.h>
@@ -359,6 +360,6 @@ int sys_file_select(const char* title, char* path, const char* ext, int size) {
     }
     // The Escape that cancels the selector is the selector's: the menu behind it must not
     // take it as its own (it would move to "Exit").
-    key[KEY_ESC] = 0;
+    key_release(KEY_ESC);
     return chosen;
 }

@@ -3,6 +3,7 @@
 #include "game/loop.h"
 
 #include "game/keys.h"
+#include "core/pad.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "game/progress.h"
@@ -123,6 +124,7 @@ void game_tick(int& scroll) {
     }
     // A window that lost its focus pauses play as P would, right before the keys are read.
     if (sys_take_focus_lost()) pause_game();
+    pad_tick(pad_use::play);  // the pad into the key table, right before the keys are read
     keys();
     if (player1.bonus == 1) bonus_scroll(scroll);
 }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "core/pad.h"
 #include "core/rng.h"
 
 #include "game/stages.h"
@@ -103,7 +104,10 @@ void respawn_state() {
             textout_ex(scr, static_cast<FONT*>(def[defobj::font].dat), "Game Over", screen_w / 2 - 60,
                        screen_h / 2, makecol(255, 255, 255), -1);
     }
-    while (!sys_keypressed()) sys_idle();
+    while (!sys_keypressed()) {
+        pad_tick(pad_use::menu);
+        if (!sys_keypressed()) sys_idle();
+    }
     sys_readkey();
     if (player1.room != room_kind::custom) check_highscore(numberoflevels, swap_screen, def);
     exit_game();

@@ -7,12 +7,15 @@
 #include <cstdlib>
 
 #include "core/cli.h"
+#include "core/keytable.h"
+#include "core/pad.h"
 #include "core/paths.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "core/timers.h"
 #include "game/stages.h"
 #include "persist/atomic_file.h"
+#include "persist/pad_settings.h"
 #include "persist/settings.h"
 #include "sound/sound.h"
 
@@ -52,10 +55,13 @@ int init_all() {
     sys_handle_signals();
     remove_stale_game_temps();  // left by a run stopped in the middle of a write
     install_keyboard();
+    key_watch_repeats();
     install_timer();
+    pad_install();
     install_mouse();
 
     load_cfg();
+    load_pad_settings();
 
     const int card = start_full_screen(fullscreen) ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
     if (set_gfx_mode(card, screen_w, screen_h, 0, 0) != 0) return fail("Could not set gfx mode");

@@ -1,5 +1,7 @@
 #include "screens/credits.h"
 
+#include "core/keytable.h"
+#include "core/pad.h"
 #include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
@@ -61,10 +63,11 @@ void show_credits(BITMAP* bmp, DATAFILE* dat) {
             blit(back, bmp, 0, 0, 0, 0, screen_w, window_top);
             blit(back, bmp, 0, window_bottom, 0, window_bottom, screen_w, screen_h - window_bottom);
             blit_to_screen();
+            pad_tick(pad_use::menu);  // button 1 is Escape
             sys_rest(20);
         } while (!key[KEY_ESC] && credits[rows - 1].y > 99);
         destroy_bitmap(back);
     }
-    key[KEY_ESC] = 0;
+    key_release(KEY_ESC);
     for (CREDIT_LINE& row : credits) row.y = row.start_y;
 }

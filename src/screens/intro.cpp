@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/pad.h"
 #include "core/rng.h"
 
 #include "core/data.h"
@@ -56,6 +57,7 @@ int prolog() {
     bool done = false;
     while (!done) {
         while (cycles > 0 && !done) {
+            pad_tick(pad_use::menu);  // a pad press skips as a key does
             player1.walking = 1;
             anim_char();
             if (player1.x < screen_w / 2 - 37)
@@ -84,6 +86,7 @@ int prolog() {
             return 0;
         }
         while (cycles > 0 && !done) {
+            pad_tick(pad_use::menu);  // a pad press skips as a key does
             player1.walking = 1;
             anim_char();
             ++player1.x;
@@ -122,6 +125,7 @@ void epilog() {
     bool seen = false;
     while (!seen) {
         while (cycles > 0) {
+            pad_tick(pad_use::menu);
             if (numberofparticles < max_bursts) {
                 ++numberofparticles;
                 const int y = game_rand() % screen_h;

@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include "core/keytable.h"
+#include "core/padmap.h"
 #include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
@@ -36,17 +38,18 @@ int scan_keys() {
 }
 
 void define_keys() {
-    key[KEY_ENTER] = 0;  // the Enter that chose "Set Controls"
+    pad_forget();  // keys only: what the pad holds is not taken as a key to bind
+    key_release(KEY_ENTER);  // the Enter that chose "Set Controls"
 
     prompt("Left");
     p1_key.left = wait_key();
     player1.direction = 1;
-    key[p1_key.left] = 0;
+    key_release(p1_key.left);
 
     prompt("Right");
     p1_key.right = wait_key();
     player1.direction = 0;
-    key[p1_key.right] = 0;
+    key_release(p1_key.right);
 
     prompt("Jump");
     p1_key.jump = wait_key();

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/cli.h"
+#include "core/keytable.h"
+#include "core/pad.h"
 #include "core/flow.h"
 #include "core/data.h"
 #include "core/state.h"
@@ -136,24 +138,24 @@ int menu_pass(MENU_STATE& st) {
         if (st.selected != st.last) {
             st.selected = st.last;
         } else if (st.table == main_menu) {
-            key[KEY_ESC] = 0;
+            key_release(KEY_ESC);
             return menu_act::exit;
         }
-        key[KEY_ESC] = 0;
+        key_release(KEY_ESC);
     }
 
     if (key[KEY_DOWN]) {
         st.selected = st.selected >= st.last ? 0 : st.selected + 1;
-        key[KEY_DOWN] = 0;
+        key_release(KEY_DOWN);
     } else if (key[KEY_UP]) {
         st.selected = st.selected <= 0 ? st.last : st.selected - 1;
-        key[KEY_UP] = 0;
+        key_release(KEY_UP);
     } else if (key[KEY_LEFT]) {
         change_volume(st.table[st.selected], -1);
-        key[KEY_LEFT] = 0;
+        key_release(KEY_LEFT);
     } else if (key[KEY_RIGHT]) {
         change_volume(st.table[st.selected], +1);
-        key[KEY_RIGHT] = 0;
+        key_release(KEY_RIGHT);
     } else if (key[KEY_ENTER]) {
         const int action = st.table[st.selected].action;
         switch (action) {
@@ -163,7 +165,7 @@ int menu_pass(MENU_STATE& st) {
         case menu_act::music: break;
         default: return action;  // key[KEY_ENTER] is cleared when the action comes back
         }
-        key[KEY_ENTER] = 0;
+        key_release(KEY_ENTER);
     }
     return menu_act::none;
 }
@@ -199,7 +201,7 @@ void menu_run(int action, BITMAP* bmp, DATAFILE* dat) {
     case menu_act::controls: define_keys(); break;
     default: return;
     }
-    key[KEY_ENTER] = 0;
+    key_release(KEY_ENTER);
 }
 
 void menu_draw(const MENU_STATE& st, BITMAP* bmp, DATAFILE* dat) {
@@ -221,7 +223,7 @@ void menu_draw(const MENU_STATE& st, BITMAP* bmp, DATAFILE* dat) {
 
 void draw_menu(BITMAP* bmp, DATAFILE* dat) {
     MENU_STATE st = menu_start();
-    key[KEY_ENTER] = 0;
+    key_release(KEY_ENTER);
     sys_clear_keybuf();
     player1.frame = 1;
     // Headless replays with frames off skip the picture; the keys are handled the same.
@@ -231,6 +233,7 @@ void draw_menu(BITMAP* bmp, DATAFILE* dat) {
             menu_draw(st, bmp, dat);
             blit_to_screen();
         }
+        pad_tick(pad_use::menu);
         const int action = menu_pass(st);
         if (action != menu_act::none) menu_run(action, bmp, dat);
         sys_rest(1);

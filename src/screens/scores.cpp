@@ -1,6 +1,8 @@
 // The high-score screens: the name entry after a game that placed, and the table.
 #include "screens/scores.h"
 
+#include "core/keytable.h"
+#include "core/pad.h"
 #include "core/data.h"
 #include "core/state.h"
 #include "core/sys.h"
@@ -59,7 +61,8 @@ void new_highscore(int16_t place, int& level, BITMAP* bmp, DATAFILE* dat) {
         while (!sys_keypressed()) {
             draw_name_entry(bmp, f, entry.text);
             blit_to_screen();
-            sys_idle();
+            pad_tick(pad_use::menu);  // button 0 is Enter: the name as it stands
+            if (!sys_keypressed()) sys_idle();
         }
         if (name_entry_key(entry, sys_readkey())) break;
     }
@@ -83,7 +86,10 @@ void display_highscore(BITMAP* bmp, DATAFILE* dat) {
         textprintf_ex(bmp, f, screen_pos(int64_t(row.x) + 370), y, white, -1, "%d", row.points);
     }
     blit_to_screen();
-    while (!sys_keypressed()) sys_idle();
+    while (!sys_keypressed()) {
+        pad_tick(pad_use::menu);
+        if (!sys_keypressed()) sys_idle();
+    }
     sys_readkey();
-    key[KEY_ESC] = 0;  // the Escape that left the table must not reach the menu
+    key_release(KEY_ESC);  // the Escape that left the table must not reach the menu
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/keytable.h"
 #include "core/data.h"
 #include "core/files.h"
 #include "core/paths.h"
@@ -13,7 +14,7 @@
 int32_t screenshot = 0;
 
 void take_screenshot() {
-    key[KEY_PRTSCR] = 0;
+    key_release(KEY_PRTSCR);
     // The next number that no file holds yet: pictures of earlier runs are never replaced.
     // The name is taken by creating the file, so nothing else can slip in before the write.
     int n = 0;

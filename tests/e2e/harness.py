@@ -83,6 +83,20 @@ class Picture:
             f.write(b"P6\n%d %d\n255\n" % (self.w, self.h) + self.data)
 
 
+def checkerboard_share(pic, rect=(0, 60, 640, 480)):
+    """Share of the even squares (x + y even) that are black while their odd neighbours are not:
+    about 1 on the pause screen, low in play."""
+    x0, y0, x1, y1 = rect
+    hits = total = 0
+    for y in range(y0, y1, 7):
+        for x in range(x0 + (y & 1), x1 - 1, 14):  # x + y even
+            if is_black(pic.pixel(x + 1, y)):
+                continue
+            total += 1
+            hits += is_black(pic.pixel(x, y))
+    return hits / max(1, total)
+
+
 def is_black(p):
     return p[0] < 8 and p[1] < 8 and p[2] < 8
 
@@ -242,9 +256,10 @@ class Game:
     """One run of the game. Use as a context manager: everything it started ends on exit."""
 
     def __init__(self, game_dir, files=None, remove_data=(), sound=True, keep=False, binary=None, bare=False,
-                 env=None, args=()):
+                 env=None, args=(), xvfb_args=()):
         """`binary` runs another program than game_dir/kipo (an installed game), `bare` starts it
-        in an empty folder (no data/, no "custom levels/"), `env` adds variables, `args` options."""
+        in an empty folder (no data/, no "custom levels/"), `env` adds variables, `args` options,
+        `xvfb_args` options of the X server (key repeat, say)."""
         self.game_dir = os.path.abspath(game_dir)
         self.binary = binary or os.path.join(self.game_dir, "kipo")
         self.bare = bare
@@ -254,6 +269,7 @@ class Game:
         self.remove_data = set(remove_data)
         self.sound = sound
         self.keep = keep or bool(os.environ.get("KIPO_E2E_KEEP"))
+        self.xvfb_args = list(xvfb_args)  # more options of the X server (its key repeat, say)
         self.procs = []  # (name, Popen), started here, ended here
         self.game = None
         self.display = None
@@ -284,9 +300,9 @@ class Game:
                 "DISPLAY": self.display,
                 "LANG": "C",
             }
-            self.env.update(self.extra_env)
             if self.sound:
                 self._start_sound()
+            self.env.update(self.extra_env)
             return self
         except BaseException:
             self.__exit__(None, None, None)
@@ -302,7 +318,7 @@ class Game:
         r, w = os.pipe()
         log = open(os.path.join(self.root, "xvfb.log"), "wb")
         p = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                              "-noreset"], pass_fds=(w,), stdout=log, stderr=subprocess.STDOUT,
+                              "-noreset"] + self.xvfb_args, pass_fds=(w,), stdout=log, stderr=subprocess.STDOUT,
                              stdin=subprocess.DEVNULL)
         os.close(w)
         self.procs.append(("xvfb", p))

@@ -1,5 +1,6 @@
-"""The walk keys act only while the key buffer holds a press: after the pause screen (which reads
-the key that closes it) a walk key still held does nothing until some key is pressed again."""
+"""The walk keys act only while the key buffer holds a press. The pause screen reads the key that
+closes it and leaves play a press of its own, so a walk key held through the pause walks on at
+once."""
 import os
 import sys
 import time
@@ -16,7 +17,7 @@ def place(hero, grab):
     return found[0]
 
 
-def held_walk_key_waits_for_a_press_after_pause(game_dir):
+def held_walk_key_walks_on_after_pause(game_dir):
     hero = ps.Hero(game_dir)
     with Game(game_dir, **ps.fixture_game_args(game_dir, "meadow.txt")) as g:
         grab, _ = ps.start_new_game(g, hero)
@@ -32,20 +33,15 @@ def held_walk_key_waits_for_a_press_after_pause(game_dir):
             dark = paused.fraction(is_black, (0, 100, 640, 480))
             assert 0.4 <= dark <= 0.75 and not hero.find(paused), "P did not show the pause screen (%.2f black)" % dark
 
-            g.key("space")  # closes the pause; the pause read it, so the key buffer is empty
+            g.key("space")  # closes the pause, which reads it
             time.sleep(0.2)
             x1 = place(hero, grab)
-            time.sleep(1.2)
+            time.sleep(0.6)
             x2 = place(hero, grab)
-            assert x2 == x1, "with Right held and no new press the hero walked from x %d to %d" % (x1, x2)
-
-            g.key("z")  # a key without a meaning in play: the buffer holds a press again
-            time.sleep(0.4)
-            x3 = place(hero, grab)
-            assert x3 - x2 >= 30, "after a new key press the held Right walked only from x %d to %d" % (x2, x3)
+            assert x2 - x1 >= 100, "with Right held through the pause the hero walked from x %d to %d only" % (x1, x2)
         finally:
             g.keyup("Right")
 
 
 if __name__ == "__main__":
-    harness.main([("held_walk_key_waits_for_a_press_after_pause", held_walk_key_waits_for_a_press_after_pause)])
+    harness.main([("held_walk_key_walks_on_after_pause", held_walk_key_walks_on_after_pause)])

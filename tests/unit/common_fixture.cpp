@@ -10,6 +10,8 @@
 #include <optional>
 #include <system_error>
 
+#include "core/keytable.h"
+#include "core/pad.h"
 #include "core/rng.h"
 #include "level/level.h"
 #include "persist/hiscore.h"
@@ -106,6 +108,11 @@ void reset_globals() {
     reset_sound_counts();
     // The platform edge as a test drives it.
     release_keys();
+    key_watch_reset();
+    pad_feed_reset();
+    pad_fake = PAD_RECORD{};
+    pad_fake_plugged = false;
+    pad_config = default_pad_config;
     if (sysmode == sys_mode::headless) sys_clear_keybuf();
     sys_input_hook = nullptr;
     sys_draw_frames = false;

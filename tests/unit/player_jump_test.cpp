@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/pad.h"
 #include "game/stages.h"
 #include "player_fixture.h"
 
@@ -17,15 +18,23 @@ struct jump_run {
     std::vector<int> dy;   // world y change of every tick from tick 0 to the landing tick
 };
 
-// The jump key goes down in tick 0 and is held for `hold` keyboard passes (or until the
-// landing releases it). Ticks run gravity first and the keyboard pass last.
-jump_run run_jump(int32_t max_jump, int hold, int max_ticks = 1000) {
+enum class jump_by { key, pad };
+
+// The jump key (or the pad's button 0) goes down in tick 0 and is held for `hold` keyboard
+// passes (or until the landing releases it). Ticks run gravity first and the keyboard pass
+// last; the pad is read into the key table right before it, as the frame loop does.
+jump_run run_jump(int32_t max_jump, int hold, int max_ticks = 1000, jump_by by = jump_by::key) {
     player1.max_jump = max_jump;
-    press_once();
+    if (by == jump_by::key) press_once();  // a pad press is a press in the key buffer itself
+    pad_fake_plugged = by == jump_by::pad;
+    auto hold_jump = [&](bool down) {
+        if (by == jump_by::key) key[p1_key.jump] = down ? 1 : 0;
+        else pad_fake.button[pad_config.jump] = down;
+    };
     jump_run out;
     const int32_t take_off = world_y();
     int32_t top = take_off, last = take_off;
-    if (hold == until_landing) key[p1_key.jump] = 1;
+    if (hold == until_landing) hold_jump(true);
     for (int t = 0; t < max_ticks; ++t) {
         gravity();
         anim_char();
@@ -36,7 +45,8 @@ jump_run run_jump(int32_t max_jump, int hold, int max_ticks = 1000) {
             out.land_tick = t;
             break;
         }
-        if (hold != until_landing) key[p1_key.jump] = t < hold ? 1 : 0;
+        if (hold != until_landing) hold_jump(t < hold);
+        pad_tick(pad_use::play);
         keys();
     }
     out.apex = take_off - top;
@@ -61,6 +71,13 @@ void flat_ground() {
     reset_hero_world();
     fill_row(map, 12, 1);
     stand_on_row(12);
+}
+
+void hero_tick_with_pad() {
+    gravity();
+    anim_char();
+    pad_tick(pad_use::play);
+    keys();
 }
 
 struct jump_case {
@@ -88,6 +105,28 @@ TEST(hero_jump, table_of_hold_lengths) {
         EXPECT_EQ(player1.fall_speed, 2);
         EXPECT_EQ(player1.jump_count, 0);
     }
+}
+
+TEST(hero_jump, the_pads_button_0_jumps_as_the_jump_key_does) {
+    for (const jump_case& jc : jump_table) {
+        SCOPED_TRACE(testing::Message() << "max_jump " << jc.max_jump << " hold " << jc.hold);
+        flat_ground();
+        pad_feed_reset();
+        const jump_run r = run_jump(jc.max_jump, jc.hold, 1000, jump_by::pad);
+        EXPECT_EQ(r.apex, jc.apex);
+        EXPECT_EQ(r.land_tick, jc.land_tick);
+        EXPECT_EQ(player1.jump_height, 5);
+    }
+    // Held on after the landing, the button does not start another jump until pressed anew.
+    flat_ground();
+    run_jump(75, until_landing, 1000, jump_by::pad);
+    for (int t = 0; t < 50; ++t) hero_tick_with_pad();
+    EXPECT_EQ(player1.jump_state, 0);
+    pad_fake.button[pad_config.jump] = false;
+    hero_tick_with_pad();
+    pad_fake.button[pad_config.jump] = true;
+    hero_tick_with_pad();
+    EXPECT_EQ(player1.jump_state, 1);
 }
 
 TEST(hero_jump, full_jump_profile_and_rest_two_pixels_higher) {
