@@ -212,6 +212,44 @@ TEST(art_data, the_gem_counter_shows_the_gem_item) {
     EXPECT_EQ(differ, 0);
 }
 
+// Places where the library's 8 x 8 glyph of `letter` stands in `b`: its pixels all of one
+// colour, the rest of its cell of other colours.
+int glyph_places(BITMAP* b, const char* letter) {
+    BITMAP* g = create_bitmap_ex(8, 8, 8);
+    clear_to_color(g, 0);
+    textout_ex(g, font, letter, 0, 0, 1, 0);
+    int found = 0;
+    for (int y = 0; y + 8 <= b->h; y++)
+        for (int x = 0; x + 8 <= b->w; x++) {
+            int ink = -1;
+            bool ok = true;
+            for (int gy = 0; gy < 8 && ok; gy++)
+                for (int gx = 0; gx < 8 && ok; gx++) {
+                    const int px = b->line[y + gy][x + gx];
+                    if (g->line[gy][gx]) {
+                        if (ink < 0) ink = px;
+                        ok = px == ink && px != 0;
+                    }
+                }
+            for (int gy = 0; gy < 8 && ok; gy++)
+                for (int gx = 0; gx < 8 && ok; gx++)
+                    if (!g->line[gy][gx]) ok = b->line[y + gy][x + gx] != ink;
+            found += ok;
+        }
+    destroy_bitmap(g);
+    return found;
+}
+
+// The save-point sign shows the keys used there: S to save and L to load, each once.
+TEST(art_data, the_save_sign_shows_the_s_and_l_keys) {
+    datafile d("data/def.dat");
+    ASSERT_NE(d.d, nullptr);
+    auto* sign = static_cast<BITMAP*>(d.d[7].dat);
+    EXPECT_EQ(glyph_places(sign, "S"), 1);
+    EXPECT_EQ(glyph_places(sign, "L"), 1);
+    EXPECT_EQ(glyph_places(sign, "X"), 0);
+}
+
 TEST(art_data, font_draws_every_printable_character_in_the_colour_asked) {
     datafile d("data/def.dat");
     ASSERT_NE(d.d, nullptr);

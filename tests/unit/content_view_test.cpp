@@ -24,10 +24,12 @@ namespace {
 const std::string source_dir = KIPO_SOURCE_DIR;
 
 constexpr int32_t sign_right = 123, sign_left = 124;
+constexpr int32_t sign_gems_open_door = 114, sign_hold_to_jump_high = 115;  // pictograms
 
 // Tiles a player reads or goes for: items, switches, tokens, the exit, and the signs.
 bool must_stay_clear(int32_t id) {
-    return (id >= tile::item_first && id <= tile::exit_open) || id == sign_right || id == sign_left;
+    return (id >= tile::item_first && id <= tile::exit_open) || id == sign_right || id == sign_left ||
+           id == sign_gems_open_door || id == sign_hold_to_jump_high;
 }
 
 bool meets(int ax0, int ay0, int aw, int ah, const bar_piece& b) {
@@ -181,6 +183,26 @@ TEST(bar_view, a_gem_in_the_top_row_is_seen_under_the_bar) {
     ASSERT_EQ(w.clashes.size(), 1u);
     EXPECT_EQ(w.clashes[0].col, 14);
     EXPECT_EQ(w.clashes[0].id, tile::gem);
+}
+
+// Level 1 says its two lessons without words: the held-jump sign stands on the way, and the
+// gem sign right before the first closed door, on its row.
+TEST(level_view, level_1_teaches_with_pictogram_signs) {
+    ASSERT_TRUE(replay_init());
+    ASSERT_EQ(load_map_from_file(levelobj::first_main), 0);
+    int32_t door_row = -1, door_col = layer_size, hold_col = -1;
+    for (int32_t r = 0; r < layer_size; ++r)
+        for (int32_t c = 0; c < layer_size; ++c) {
+            if (map[r][c] == tile::exit_closed && c < door_col) door_row = r, door_col = c;
+            if (map[r][c] == sign_hold_to_jump_high) hold_col = c;
+        }
+    ASSERT_GE(door_row, 0);
+    int32_t gem_sign_col = -1;
+    for (int32_t c = std::max(0, door_col - 2); c < door_col; ++c)
+        if (map[door_row][c] == sign_gems_open_door) gem_sign_col = c;
+    EXPECT_GE(gem_sign_col, 0) << "no gem sign just before the door at column " << door_col;
+    EXPECT_GE(hold_col, 0);
+    EXPECT_LT(hold_col, door_col);
 }
 
 // The landing rule of a falling hero (what its feet rest on), and the walls (items in the way

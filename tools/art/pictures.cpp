@@ -28,6 +28,14 @@ BITMAP* spark() {
     return b;
 }
 
+// A key cap 12 x 12 with its letter in the library's 8 x 8 font, dark on a light face.
+void key_cap(BITMAP* b, int x, int y, const char* letter) {
+    rectfill(b, x, y, x + 11, y + 11, c(stone, 6));
+    rectfill(b, x + 1, y, x + 10, y + 9, c(stone, 12));
+    hline(b, x + 1, y, x + 10, c(stone, 14));
+    textout_ex(b, font, letter, x + 2, y + 2, c(night, 1), -1);
+}
+
 BITMAP* save_sign() {
     BITMAP* b = canvas(48, 46);
     BITMAP* m = canvas(48, 46);
@@ -52,6 +60,9 @@ BITMAP* save_sign() {
     rectfill(b, 20, 0, 26, 4, c(blue, 7));
     rectfill(b, 22, 0, 24, 1, c(stone, 12));
     put(b, 15, 5, c(grey, 15));
+    // the keys used here, beside the post under the board: S saves, L loads
+    key_cap(b, 1, 28, "S");
+    key_cap(b, 35, 28, "L");
     outline(b);
     destroy_bitmap(m);
     return b;

@@ -132,26 +132,6 @@ BITMAP* crown(int part, bool autumn) {
     return b;
 }
 
-BITMAP* vine(bool end) {
-    BITMAP* b = canvas(32, 32);
-    int len = end ? 22 : 32;
-    for (int y = 0; y < len; y++) {
-        int x = 16 + int(std::lround(2.f * std::sin(pi2 * float(y) / 32.f)));
-        put(b, x, y, c(green, 5));
-        put(b, x + 1, y, c(green, 3));
-        if (y % 8 == 3) {
-            int s = (y / 8) % 2 ? 1 : -1;
-            for (int k = 1; k < 5; k++) {
-                put(b, x + s * k, y + k / 2, c(green, 9 - k));
-                put(b, x + s * k, y + k / 2 + 1, c(green, 7 - k / 2));
-            }
-        }
-    }
-    if (end) sphere(b, 16.f, 24.f, 3.f, 3.f, green, 7.f, 2.f, false);
-    soft_outline(b);
-    return b;
-}
-
 BITMAP* small_mushroom() {
     BITMAP* b = canvas(32, 32);
     rectfill(b, 14, 22, 18, 31, c(sand, 9));
@@ -242,6 +222,70 @@ BITMAP* sign(bool right) {
     int d = right ? 1 : -1, cx = 16;
     hline(b, cx - 6, 10, cx + 5, c(sand, 10));
     for (int k = 0; k < 3; k++) vline(b, cx + d * (6 - k), 10 - k, 10 + k, c(sand, 10));
+    soft_outline(b);
+    destroy_bitmap(m);
+    return b;
+}
+
+// Pictogram signs that teach without words: a wide board on a post, a dark plate painted
+// with the lesson in the colours of the things it is about.
+enum class lesson { gems_open_door, hold_to_jump_high };
+
+BITMAP* pictogram_sign(lesson what) {
+    BITMAP* b = canvas(32, 32);
+    rectfill(b, 14, 21, 17, 31, c(brown, 5));
+    vline(b, 14, 21, 31, c(brown, 8));
+    BITMAP* m = canvas(32, 32);
+    rectfill(m, 1, 1, 30, 21, 1);
+    bevel(b, m, 1, brown, 8.f, 3.f, 2, false);
+    rectfill(b, 3, 3, 28, 19, c(brown, 2));
+    const int paint = c(sand, 13);
+    if (what == lesson::gems_open_door) {
+        // the gem, as the item looks: light crown over a pointed pavilion
+        hline(b, 6, 8, 10, c(ice, 13));
+        hline(b, 5, 9, 11, c(ice, 12));
+        hline(b, 5, 10, 11, c(ice, 10));
+        hline(b, 6, 11, 10, c(ice, 8));
+        hline(b, 7, 12, 9, c(ice, 7));
+        put(b, 8, 13, c(ice, 6));
+        for (int y = 10; y < 13; y++) put(b, 8, y, c(ice, 12));
+        put(b, 6, 9, c(grey, 15));
+        // the arrow: "leads to"
+        hline(b, 12, 11, 16, paint);
+        for (int k = 0; k < 3; k++) vline(b, 17 - k, 11 - k, 11 + k, paint);
+        // the open door: a stone arch, the bright doorway, the leaf swung in at the left
+        rectfill(b, 19, 6, 27, 18, c(stone, 9));
+        hline(b, 20, 5, 26, c(stone, 9));
+        rectfill(b, 21, 7, 25, 18, c(gold, 13));
+        hline(b, 22, 6, 24, c(gold, 14));
+        vline(b, 21, 7, 18, c(brown, 4));
+        vline(b, 22, 8, 18, c(brown, 7));
+        vline(b, 27, 6, 18, c(stone, 6));
+    } else {
+        // Two jumps side by side, each over the key that makes it: a tap (a short press,
+        // under it a short bar) leaps low; a held key (a long bar) leaps high.
+        auto arc = [&](int x0, int x1, int base, float height) {
+            int py = base;
+            for (int x = x0; x <= x1; x++) {  // joined, so the arc reads as one stroke
+                float t = float(x - x0) / float(x1 - x0) * 2.f - 1.f;
+                int y = base - int(std::lround(height * (1.f - t * t)));
+                line(b, x, x == x0 ? y : py, x, y, paint);
+                py = y;
+            }
+        };
+        auto key = [&](int x, int y) {
+            rectfill(b, x, y, x + 4, y + 2, c(stone, 10));
+            hline(b, x, y, x + 4, c(stone, 14));
+            hline(b, x, y + 3, x + 4, c(stone, 5));
+        };
+        vline(b, 15, 4, 18, c(brown, 4));
+        arc(4, 13, 12, 3.f);
+        key(6, 13);
+        hline(b, 6, 18, 7, c(gold, 12));
+        arc(17, 27, 12, 7.f);
+        key(20, 13);
+        hline(b, 18, 18, 27, c(gold, 12));
+    }
     soft_outline(b);
     destroy_bitmap(m);
     return b;
@@ -506,8 +550,8 @@ BITMAP* draw_scenery(int id) {
         case 109: return tree(1);
         case 110: case 111: case 112: return tree(id - 108);
         case 113: return tree(5);
-        case 114: return vine(false);
-        case 115: return vine(true);
+        case 114: return pictogram_sign(lesson::gems_open_door);
+        case 115: return pictogram_sign(lesson::hold_to_jump_high);
         case 116: return small_mushroom();
         case 117: return cactus();
         case 118: return reeds();

@@ -1,5 +1,5 @@
 // levelshots: pictures of every built-in level as the game draws it (backdrop, both tile
-// layers, enemies), to judge the art in real levels. Runs in the game folder:
+// layers, enemies, the save room's signs), to judge the art in real levels. Runs in the game folder:
 //   kipo_levelshots <output folder>   writes level00.bmp .. level18.bmp
 #include <cstdio>
 #include <string>
@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "level/level.h"
 #include "render/scene.h"
+#include "render/sprites.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
                 if (mapc.x < 0) mapc.x = 0;
                 if (mapc.y < 0) mapc.y = 0;
                 draw_screen();
+                if (n == levelobj::save_room) draw_save_room();  // its signs, as the game adds them
                 blit(swap_screen, big, 0, 0, mapc.x, mapc.y, 640, 480);
             }
         mapc = keep;
