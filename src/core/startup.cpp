@@ -77,6 +77,7 @@ int init_all() {
 
     const int card = fullscreen != 0 ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
     if (set_gfx_mode(card, screen_w, screen_h, 0, 0) != 0) return fail("Could not set gfx mode");
+    sys_bench_mark("window");
     sys_watch_focus();
 
 #pragma GCC diagnostic push

@@ -63,6 +63,16 @@ void advance_ms(long ms) {
     }
 }
 
+void mark_first_picture() {
+#ifdef KIPO_TICK_LOG
+    static bool shown = false;
+    if (!shown && sysmode == sys_mode::real) {
+        shown = true;
+        sys_bench_mark("picture");
+    }
+#endif
+}
+
 void copy_message(const char* text) {
     std::snprintf(sys_last_message, sizeof sys_last_message, "%s", text ? text : "");
 }
@@ -134,6 +144,14 @@ void sys_advance_ticks(int n) {
 }
 
 long sys_virtual_ms() { return virtual_ms; }
+
+void sys_bench_mark([[maybe_unused]] const char* what) {
+#ifdef KIPO_TICK_LOG
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "kipo-mark %s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+#endif
+}
 
 bool sys_frame_due() {
     if (sysmode == sys_mode::headless) return sys_draw_frames;
@@ -214,6 +232,7 @@ BITMAP* sys_screen() {
 void sys_present(BITMAP* bmp) {
     BITMAP* target = visible();
     if (!bmp || !target) return;
+    mark_first_picture();
     if (sysmode == sys_mode::real) acquire_screen();
     if (!copy_changed_rows(bmp, target)) blit(bmp, target, 0, 0, 0, 0, bmp->w, bmp->h);
     if (sysmode == sys_mode::real) release_screen();
@@ -227,6 +246,7 @@ void sys_set_palette(const RGB* pal) {
 
 void sys_fade_in(const RGB* pal, int speed) {
     if (!pal) return;
+    mark_first_picture();
     // Headless: no retrace to wait on; the palette is there at once.
     if (sysmode == sys_mode::headless) set_palette(pal);
     else fade_in(pal, speed);

@@ -75,3 +75,7 @@ void sys_wake();
 
 // Headless: milliseconds of virtual time since sys_init_headless.
 long sys_virtual_ms();
+
+// Bench build only (KIPO_TICK_LOG): logs the monotonic time of a start-up step ("window", and
+// the first picture by itself) for bench/cpu.sh; does nothing in the game's own build.
+void sys_bench_mark(const char* what);
