@@ -97,7 +97,12 @@ void sys_idle() {
         advance_ms(tick_ms - ms_into_tick);
         return;
     }
-    rest(1);
+    sys_wait_tick();
+}
+
+void sys_wait_pass(int ms) {
+    if (sysmode == sys_mode::headless) sys_rest(ms);
+    else sys_wait_tick();
 }
 
 void sys_wake() {
@@ -156,6 +161,11 @@ void sys_bench_mark([[maybe_unused]] const char* what) {
 bool sys_frame_due() {
     if (sysmode == sys_mode::headless) return sys_draw_frames;
     if (!frame_clock_running) return true;
+    return frames_due.exchange(0) > 0;
+}
+
+bool sys_screen_due() {
+    if (sysmode == sys_mode::headless || !frame_clock_running) return true;
     return frames_due.exchange(0) > 0;
 }
 
@@ -278,7 +288,7 @@ int sys_readkey() {
         key_queue.pop_front();
         return k;
     }
-    while (!keypressed()) rest(1);  // readkey alone may spin
+    while (!keypressed()) sys_wait_tick();  // readkey alone may spin
     return readkey();
 }
 

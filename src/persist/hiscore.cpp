@@ -142,11 +142,10 @@ void new_highscore(int16_t place, int& level, BITMAP* bmp, DATAFILE* dat) {
     FONT* f = game_font(dat);
     sys_clear_keybuf();
     for (;;) {
-        while (!sys_keypressed()) {
-            draw_name_entry(bmp, f, entry.text);
-            blit_to_screen();
-            sys_idle();
-        }
+        // The picture changes only with a key: composed once per key, then the wait.
+        draw_name_entry(bmp, f, entry.text);
+        blit_to_screen();
+        while (!sys_keypressed()) sys_idle();
         if (name_entry_key(entry, sys_readkey())) break;
     }
     insert_highscore(place, entry.text, player1.score, level);
