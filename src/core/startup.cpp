@@ -68,6 +68,7 @@ int fail(const char* text) {
 
 int init_all() {
     sysmode = sys_mode::real;
+    sys_pace_background();
     allegro_init();
     install_keyboard();
     install_timer();

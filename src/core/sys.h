@@ -85,6 +85,11 @@ void sys_wake();
 // Headless: milliseconds of virtual time since sys_init_headless.
 long sys_virtual_ms();
 
+// Real mode, before allegro_init(): the library's background work (X events into the key
+// table, sound mixing) paced by the clock, every 10 ms, instead of the stock 1 ms poll (see
+// sys_bg.cpp). False when the library is not the one this was made for: it keeps its own.
+bool sys_pace_background();
+
 // Bench build only (KIPO_TICK_LOG): logs the monotonic time of a start-up step ("window", and
 // the first picture by itself) for bench/cpu.sh; does nothing in the game's own build.
 void sys_bench_mark(const char* what);
