@@ -102,6 +102,29 @@ def marks(g):
     return out
 
 
+def tick_lines(g):
+    """(ticks run, timer ticks, ms, frames drawn) of every line the bench build logged in play."""
+    out = []
+    try:
+        with open(os.path.join(g.root, "kipo.log"), errors="replace") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 5 and parts[0] == "kipo-ticks":
+                    out.append(tuple(int(v) for v in parts[1:]))
+    except FileNotFoundError:
+        pass
+    return out
+
+
+def rates(lines):
+    """Ticks run and frames drawn a second between the first and the last line."""
+    if len(lines) < 2:
+        return None
+    (r0, _, ms0, f0), (r1, _, ms1, f1) = lines[0], lines[-1]
+    span = (ms1 - ms0) / 1000.0
+    return (r1 - r0) / span, (f1 - f0) / span
+
+
 def long_level_one(tmp):
     """Level 1 as it is, with 900 seconds on the clock: the tally after play then lasts long
     enough to be measured (6 ms a second left)."""
@@ -118,6 +141,17 @@ def wait_until(g, test, timeout, what):
     if not pic:
         raise RuntimeError("no %s (the game %s)" % (what, "runs" if g.running() else "ended"))
     return pic
+
+
+def menu_item_screen(g, item, settle, seconds):
+    """Measures the screen a main menu item opens, left with Escape."""
+    ss.select(g, item)  # Down wraps round
+    ss.press(g, "Return")
+    time.sleep(settle)
+    res = measure(g, seconds)
+    ss.press(g, "Escape")
+    wait_until(g, lambda p: ss.marker_at(p) == item, 5, "the menu after item %d" % item)
+    return res
 
 
 def kipo_round(game_dir, levels_kw, sound, seconds):
@@ -165,46 +199,26 @@ def kipo_round(game_dir, levels_kw, sound, seconds):
         ss.press(g, "Return")
         wait_until(g, lambda p: ss.marker_at(p) == 0, 5, "the main menu after the options")
 
-        ss.select(g, 5)
-        ss.press(g, "Return")
-        time.sleep(0.8)
-        res["credits"] = measure(g, s)
-        ss.press(g, "Escape")
-        wait_until(g, lambda p: ss.marker_at(p) == 5, 5, "the menu after the credits")
-
-        ss.select(g, 4)  # Down wraps round
-        ss.press(g, "Return")
-        time.sleep(0.8)
-        res["table"] = measure(g, s)
-        ss.press(g, "Escape")
-        wait_until(g, lambda p: ss.marker_at(p) == 4, 5, "the menu after the table")
-
-        ss.select(g, 2)
-        ss.press(g, "Return")
-        time.sleep(1.0)
-        res["selector"] = measure(g, s)
-        ss.press(g, "Escape")
-        wait_until(g, lambda p: ss.marker_at(p) == 2, 5, "the menu after the file selector")
+        for name, item, settle in (("credits", 5, 0.8), ("table", 4, 0.8), ("selector", 2, 1.0)):
+            res[name] = menu_item_screen(g, item, settle, s)
 
         ss.select(g, 0)
         ss.press(g, "Return", hold=0.12)
         wait_until(g, ss.in_play, 15, "play")
         time.sleep(2.0)
+        before = len(tick_lines(g))
         res["play"] = measure(g, 2 * s)
+        pace = rates(tick_lines(g)[max(0, before - 1):])
+        if pace:
+            res["play"]["ticks"], res["play"]["frames"] = pace
 
-        ss.press(g, "p")
-        time.sleep(0.5)
-        res["pause"] = measure(g, s)
-        ss.press(g, "space")
-        wait_until(g, ss.in_play, 5, "play after the pause")
-        time.sleep(0.3)
-
-        ss.press(g, "Escape")
-        time.sleep(0.5)
-        res["quit"] = measure(g, s)
-        ss.press(g, "n")
-        wait_until(g, ss.in_play, 5, "play after the quit prompt")
-        time.sleep(0.3)
+        for name, opener, answer in (("pause", "p", "space"), ("quit", "Escape", "n")):
+            ss.press(g, opener)
+            time.sleep(0.5)
+            res[name] = measure(g, s)
+            ss.press(g, answer)
+            wait_until(g, ss.in_play, 5, "play after the %s" % name)
+            time.sleep(0.3)
 
         ss.press(g, "c")  # ends the level: the time tally of some 880 seconds, 5 s
         time.sleep(0.2)
@@ -315,6 +329,9 @@ def report(kipo, alex, starts, rss, modes):
                 print("%-10s %7.2f %7.2f %7.2f %7.2f %7.2f %9.0f" % (
                     "alex4 " + name, median(rows, "total"), median(rows, "main"), median(rows, "background"),
                     median(rows, "timer"), median(rows, "other"), median(rows, "switches")))
+        paced = [r["play"] for r in k if "ticks" in r.get("play", {})]
+        if paced:
+            print("play kept %.1f ticks and %.1f frames a second" % (median(paced, "ticks"), median(paced, "frames")))
         if a:
             play = median([r["play"] for r in k], "total")
             menu = median([r["menu"] for r in k], "total")
