@@ -302,6 +302,36 @@ void sys_simulate_keypress(int scancode_and_char) {
     else simulate_keypress(scancode_and_char);
 }
 
+namespace {
+// The library's dialogs (the file selector, the alert box) run a loop of their own that rests
+// 1 ms between passes, a thousand passes a second. While one is open, the timer driver's rest
+// sleeps shorter waits until the next tick instead (200 passes a second are plenty for keys
+// and the mouse); longer rests and rests with a callback stay the driver's own.
+TIMER_DRIVER paced_timer;
+TIMER_DRIVER* stock_timer = nullptr;
+
+void rest_to_tick(unsigned int ms, void (*callback)()) {
+    if (ms < static_cast<unsigned>(tick_ms) && !callback) sys_wait_tick();
+    else stock_timer->rest(ms, callback);
+}
+
+struct paced_dialog {
+    paced_dialog() {
+        if (sysmode != sys_mode::real || !frame_clock_running || !timer_driver || !timer_driver->rest) return;
+        stock_timer = timer_driver;
+        paced_timer = *timer_driver;
+        paced_timer.rest = rest_to_tick;
+        timer_driver = &paced_timer;
+    }
+    ~paced_dialog() {
+        if (stock_timer) timer_driver = stock_timer;
+        stock_timer = nullptr;
+    }
+    paced_dialog(const paced_dialog&) = delete;
+    paced_dialog& operator=(const paced_dialog&) = delete;
+};
+}  // namespace
+
 void sys_message(const char* text) {
     copy_message(text);
     forget_shown();
@@ -311,7 +341,10 @@ void sys_message(const char* text) {
 void sys_alert(const char* text) {
     copy_message(text);
     forget_shown();
-    if (sysmode == sys_mode::real) alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+    if (sysmode == sys_mode::real) {
+        const paced_dialog paced;
+        alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+    }
 }
 
 int sys_file_select(const char* title, char* path, const char* ext, int size) {
@@ -324,6 +357,7 @@ int sys_file_select(const char* title, char* path, const char* ext, int size) {
             chosen = 1;
         }
     } else {
+        const paced_dialog paced;
         chosen = file_select_ex(title, path, ext, size, OLD_FILESEL_WIDTH, OLD_FILESEL_HEIGHT);
     }
     // The Escape that cancels the selector is the selector's: the menu behind it must not
