@@ -254,17 +254,47 @@ void sys_set_palette(const RGB* pal) {
     set_palette(pal);
 }
 
+namespace {
+// The library's fade steps the palette at most once per (simulated, 70 a second) retrace, but
+// spins on the retrace counter between the steps: half a core for the 1.8 s of the slowest
+// fade. The same steps at the same retraces, with a sleep to the next tick between them (only
+// with the timers running does the retrace counter move; before that, the library's fade).
+void fade_between(const RGB* from, const RGB* to, int speed) {
+    PALETTE temp;
+    std::memcpy(temp, from, sizeof temp);
+    const int start = retrace_count;
+    int last = -1, c = 0;
+    while ((c = (retrace_count - start) * speed / 2) < 64) {
+        if (c != last) {
+            fade_interpolate(from, to, temp, c, 0, PAL_SIZE - 1);
+            set_palette_range(temp, 0, PAL_SIZE - 1, FALSE);
+            last = c;
+        }
+        sys_wait_tick();
+    }
+    set_palette(to);
+}
+}  // namespace
+
 void sys_fade_in(const RGB* pal, int speed) {
     if (!pal) return;
     mark_first_picture();
     // Headless: no retrace to wait on; the palette is there at once.
     if (sysmode == sys_mode::headless) set_palette(pal);
+    else if (frame_clock_running && speed > 0 && speed <= 64) fade_between(black_palette, pal, speed);
     else fade_in(pal, speed);
 }
 
 void sys_fade_out(int speed) {
-    if (sysmode == sys_mode::headless) set_palette(black_palette);
-    else fade_out(speed);
+    if (sysmode == sys_mode::headless) {
+        set_palette(black_palette);
+    } else if (frame_clock_running && speed > 0 && speed <= 64) {
+        PALETTE now;
+        get_palette(now);
+        fade_between(now, black_palette, speed);
+    } else {
+        fade_out(speed);
+    }
 }
 
 bool sys_keypressed() {
