@@ -116,12 +116,8 @@ void install_timers() {
     // Headless time is virtual (sys_idle drives the same callbacks), and a timer under the
     // "none" system would crash.
     if (sysmode == sys_mode::headless) return;
-    LOCK_VARIABLE(cycles);
-    LOCK_VARIABLE(player1);
-    LOCK_FUNCTION(cycle_counter);
-    LOCK_FUNCTION(game_timer);
-    install_int_ex(cycle_counter, MSEC_TO_TIMER(5));
-    install_int_ex(game_timer, BPS_TO_TIMER(1));
+    // Real mode: the game thread counts the 5 ms ticks and runs both callbacks itself, from
+    // the monotonic clock whenever it waits (sys.cpp): no timer thread wakes 200 times a second.
     sys_start_frame_clock();
 }
 

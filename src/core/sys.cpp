@@ -2,7 +2,6 @@
 // (headless mode), so that tests drive the very code the game runs.
 #include "core/sys.h"
 #include "core/loop.h"
-#include <semaphore.h>
 
 #include <atomic>
 #include <cerrno>
@@ -31,26 +30,60 @@ long virtual_ms = 0;      // whole milliseconds of virtual time
 int ms_into_tick = 0;     // 0..4: virtual ms since the last 5 ms step
 long virtual_ticks = 0;   // 5 ms steps run
 
-// Real state: frames are paced by the tick timer itself, 3 frames every 10 ticks (60 a
-// second), so no timer of its own has to wake the process.
+// Real state: the game thread counts the 5 ms ticks itself on the monotonic clock, whenever
+// it waits (sys_wait_tick, sys_rest, the fades, the dialogs), and runs the timer callbacks for
+// each tick that fell due, as a timer thread would have, but without a thread that wakes 200
+// times a second. Frames are paced by the same count: 3 frames every 10 ticks, 60 a second.
 std::atomic<int> frames_due{1};
-std::atomic<long> wakes{0};
+long wakes = 0;  // ticks counted, for the frame pace
 bool frame_clock_running = false;
+long long next_tick_ns = 0;   // monotonic time at which the next tick falls due
+long real_ticks = 0;          // ticks counted since the clock started
 std::atomic<bool> focus_lost{false};
-
-// Posted by the tick timer, waited on by the frame loop.
-sem_t tick_sem;
-std::atomic<bool> tick_sem_ready{false};
 
 void on_switch_out() { focus_lost.store(true); }
 END_OF_FUNCTION(on_switch_out)
 
+// What the timers run in tick n (from 1): the tick counter, and the second every 200 ticks.
+void run_timers(long n) {
+    cycle_counter();
+    if (n % ticks_per_second == 0) game_timer();
+}
+
 // One 5 ms step of virtual time: input first, then the timers that real time would run.
 void virtual_step() {
     if (sys_input_hook) sys_input_hook();
-    ++virtual_ticks;
-    cycle_counter();
-    if (virtual_ticks % ticks_per_second == 0) game_timer();
+    run_timers(++virtual_ticks);
+}
+
+long long monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Real mode: runs the timers of every tick that has fallen due; returns how many.
+int count_ticks() {
+    if (!frame_clock_running) return 0;
+    constexpr long long tick_ns = tick_ms * 1000000LL;
+    const long long now = monotonic_ns();
+    int n = 0;
+    while (now >= next_tick_ns) {
+        next_tick_ns += tick_ns;
+        run_timers(++real_ticks);
+        ++n;
+    }
+    return n;
+}
+
+// Real mode: sleeps until the next tick falls due and counts it.
+void sleep_to_next_tick() {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(next_tick_ns / 1000000000LL);
+    until.tv_nsec = static_cast<long>(next_tick_ns % 1000000000LL);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    count_ticks();
 }
 
 void advance_ms(long ms) {
@@ -106,12 +139,8 @@ void sys_wait_pass(int ms) {
 }
 
 void sys_wake() {
-    const long n = wakes.fetch_add(1) + 1;
-    if (n * 3 / 10 != (n - 1) * 3 / 10) frames_due.store(1);
-    if (!tick_sem_ready.load()) return;
-    int pending = 0;
-    sem_getvalue(&tick_sem, &pending);
-    if (pending < 4) sem_post(&tick_sem);  // async-signal-safe, never blocks
+    ++wakes;
+    if (wakes * 3 / 10 != (wakes - 1) * 3 / 10) frames_due.store(1);
 }
 
 void sys_wait_tick() {
@@ -119,20 +148,12 @@ void sys_wait_tick() {
         sys_idle();
         return;
     }
-    if (!tick_sem_ready.load()) {
+    if (!frame_clock_running) {
         rest(1);
         return;
     }
-    // A missed wake costs at most this long; the clock only bounds the sleep.
-    timespec until{};
-    clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_nsec += 6 * 1000 * 1000;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
-    while (sem_timedwait(&tick_sem, &until) != 0 && errno == EINTR) {
-    }
+    // A tick that fell due since the last count (while a frame was drawn, say) ends the wait.
+    if (count_ticks() == 0) sleep_to_next_tick();
 }
 
 void sys_rest(int ms) {
@@ -142,6 +163,7 @@ void sys_rest(int ms) {
         return;
     }
     rest(ms);
+    count_ticks();
 }
 
 void sys_advance_ticks(int n) {
@@ -172,7 +194,8 @@ bool sys_screen_due() {
 void sys_start_frame_clock() {
     if (sysmode == sys_mode::headless || frame_clock_running) return;
     frame_clock_running = true;
-    if (!tick_sem_ready.load() && sem_init(&tick_sem, 0, 0) == 0) tick_sem_ready.store(true);
+    real_ticks = 0;
+    next_tick_ns = monotonic_ns() + tick_ms * 1000000LL;
 }
 
 void sys_watch_focus() {
@@ -365,7 +388,10 @@ struct paced_dialog {
 void sys_message(const char* text) {
     copy_message(text);
     forget_shown();
-    if (sysmode == sys_mode::real) allegro_message("%s", text ? text : "");
+    if (sysmode == sys_mode::real) {
+        allegro_message("%s", text ? text : "");
+        count_ticks();  // the ticks that fell due while the box was shown
+    }
 }
 
 void sys_alert(const char* text) {
@@ -374,6 +400,7 @@ void sys_alert(const char* text) {
     if (sysmode == sys_mode::real) {
         const paced_dialog paced;
         alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+        count_ticks();
     }
 }
 
@@ -389,6 +416,7 @@ int sys_file_select(const char* title, char* path, const char* ext, int size) {
     } else {
         const paced_dialog paced;
         chosen = file_select_ex(title, path, ext, size, OLD_FILESEL_WIDTH, OLD_FILESEL_HEIGHT);
+        count_ticks();
     }
     // The Escape that cancels the selector is the selector's: the menu behind it must not
     // take it as its own (it would move to "Exit").
