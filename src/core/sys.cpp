@@ -174,9 +174,7 @@ long sys_virtual_ms() { return virtual_ms; }
 
 void sys_bench_mark([[maybe_unused]] const char* what) {
 #ifdef KIPO_TICK_LOG
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    std::fprintf(stderr, "kipo-mark %s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fprintf(stderr, "kipo-mark %s %lld\n", what, monotonic_ns());
 #endif
 }
 
