@@ -207,6 +207,11 @@ bool sys_take_focus_lost() { return focus_lost.exchange(false); }
 void sys_simulate_focus_lost() { focus_lost.store(true); }
 
 namespace {
+// A window has no retrace to wait for: the library simulates one from its timer thread, which
+// (with no timer of the game's own installed) moves it only every 27 ms or so. Palettes are
+// set without that wait.
+void set_shown_palette(const RGB* pal) { set_palette_range(pal, 0, PAL_SIZE - 1, FALSE); }
+
 // The rows of the picture last copied to the screen. On X11 every row copied is converted to
 // the display's depth, which is most of the game's own processor time; a frame of play mostly
 // repeats the last one, so only the rows that differ are copied.
@@ -272,20 +277,27 @@ void sys_present(BITMAP* bmp) {
 void sys_set_palette(const RGB* pal) {
     if (!pal) return;
     forget_shown();  // also called after a change of screen mode
-    set_palette(pal);
+    set_shown_palette(pal);
 }
 
 namespace {
-// The library's fade steps the palette at most once per (simulated, 70 a second) retrace, but
-// spins on the retrace counter between the steps: half a core for the 1.8 s of the slowest
-// fade. The same steps at the same retraces, with a sleep to the next tick between them (only
-// with the timers running does the retrace counter move; before that, the library's fade).
-void fade_between(const RGB* from, const RGB* to, int speed) {
+// The library's fade steps the palette at most once per retrace (simulated on X11, 70 a
+// second) but spins between the steps: half a core for the 1.8 s of the slowest fade. The
+// same steps at the same moments, counted from the clock, with a sleep to the next tick
+// between them. (The library's retrace counter is no help here: with no timer of the game's
+// own installed, the library's timer thread moves it only every 27 ms or so.)
+constexpr long long retraces_per_second = 70;
+
+// Retraces since the clock's start, as the library's free-running retrace counter.
+long long retraces_now() { return monotonic_ns() * retraces_per_second / 1000000000LL; }
+
+// `from_shown`: the screen shows `from` already, so its first step need not be set again.
+void fade_between(const RGB* from, const RGB* to, int speed, bool from_shown) {
     PALETTE temp;
     std::memcpy(temp, from, sizeof temp);
-    const int start = retrace_count;
-    int last = -1, c = 0;
-    while ((c = (retrace_count - start) * speed / 2) < 64) {
+    const long long start = retraces_now();
+    int last = from_shown ? 0 : -1, c = 0;
+    while ((c = static_cast<int>(retraces_now() - start) * speed / 2) < 64) {
         if (c != last) {
             fade_interpolate(from, to, temp, c, 0, PAL_SIZE - 1);
             set_palette_range(temp, 0, PAL_SIZE - 1, FALSE);
@@ -293,7 +305,7 @@ void fade_between(const RGB* from, const RGB* to, int speed) {
         }
         sys_wait_tick();
     }
-    set_palette(to);
+    set_shown_palette(to);
 }
 }  // namespace
 
@@ -301,18 +313,18 @@ void sys_fade_in(const RGB* pal, int speed) {
     if (!pal) return;
     mark_first_picture();
     // Headless: no retrace to wait on; the palette is there at once.
-    if (sysmode == sys_mode::headless) set_palette(pal);
-    else if (frame_clock_running && speed > 0 && speed <= 64) fade_between(black_palette, pal, speed);
+    if (sysmode == sys_mode::headless) set_shown_palette(pal);
+    else if (speed > 0 && speed <= 64) fade_between(black_palette, pal, speed, false);
     else fade_in(pal, speed);
 }
 
 void sys_fade_out(int speed) {
     if (sysmode == sys_mode::headless) {
-        set_palette(black_palette);
-    } else if (frame_clock_running && speed > 0 && speed <= 64) {
+        set_shown_palette(black_palette);
+    } else if (speed > 0 && speed <= 64) {
         PALETTE now;
         get_palette(now);
-        fade_between(now, black_palette, speed);
+        fade_between(now, black_palette, speed, true);
     } else {
         fade_out(speed);
     }
