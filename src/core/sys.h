@@ -21,13 +21,13 @@ void sys_init_headless();
 // Called by every waiting loop when nothing is due: real mode waits as sys_wait_tick does (at
 // most until the next 5 ms tick); headless mode advances virtual time to the next 5 ms.
 void sys_idle();
-// The pause between two passes of a screen that reads held keys (the menu): real mode sleeps
-// until the next 5 ms tick, as sys_idle does; headless mode lets `ms` of virtual time pass.
+// The pause between two passes of a screen that reads held keys (the menu): real mode waits
+// for the next 5 ms tick, as sys_idle does; headless mode lets `ms` of virtual time pass.
 // X delivers key events to the key table every 10 ms, so a tap of 30 ms is seen in two or
 // more passes either way.
 void sys_wait_pass(int ms);
 // Waiting screens: whether to compose a frame now. Real mode: at most 60 a second, from the
-// tick timer, as play; headless: every time, so that tests see every pass drawn.
+// tick count, as play; headless: every time, so that tests see every pass drawn.
 bool sys_screen_due();
 // rest(ms): real mode sleeps, then counts the ticks; headless mode advances virtual time by ms.
 void sys_rest(int ms);
