@@ -12,6 +12,7 @@ report gives the median of the rounds per screen, per thread, and the ratios to 
     cpu_run.py GAME_DIR --perf=FILE [--seconds=S] [--no-sound]   # a perf profile of play
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -377,6 +378,7 @@ def main():
     kipo = {m: [] for m in modes}
     alex = {m: [] for m in modes}
     starts, rss = [], []
+    runs = tempfile.mkdtemp(prefix="kipo-bench-runs-")
     for r in range(rounds):
         for mode in modes:
             # Who goes first alternates, so that a slow phase of the machine hits both.
@@ -385,6 +387,10 @@ def main():
                 if who == "alex4" and not with_alex:
                     continue
                 t0 = time.time()
+                # The runs' folders go under a parent of the bench's own, made again should a
+                # sweep of /tmp have taken it.
+                os.makedirs(runs, exist_ok=True)
+                tempfile.tempdir = runs
                 try:
                     if who == "kipo":
                         res, start, mem = kipo_round(game_dir, levels_kw, mode, seconds)
@@ -393,12 +399,14 @@ def main():
                         rss.append(mem)
                     else:
                         alex[mode].append(alex_round(game_dir, mode, seconds))
-                except (RuntimeError, AssertionError) as e:
+                except Exception as e:  # noqa: BLE001 (one failed round does not end the run)
                     print("round %d, %s, sound %s: %s" % (r + 1, who, "on" if mode else "off", e))
                     continue
                 print("round %d, %s, sound %s: %.0f s" % (r + 1, who, "on" if mode else "off", time.time() - t0),
                       flush=True)
     report(kipo, alex, starts, rss, modes)
+    shutil.rmtree(tmp, ignore_errors=True)
+    shutil.rmtree(runs, ignore_errors=True)
 
 
 if __name__ == "__main__":
