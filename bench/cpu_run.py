@@ -378,7 +378,8 @@ def main():
     kipo = {m: [] for m in modes}
     alex = {m: [] for m in modes}
     starts, rss = [], []
-    runs = tempfile.mkdtemp(prefix="kipo-bench-runs-")
+    # The runs' folders lie beside the bench build, out of reach of sweeps of /tmp.
+    runs = os.path.join(os.path.dirname(game_dir), "bench-runs")
     for r in range(rounds):
         for mode in modes:
             # Who goes first alternates, so that a slow phase of the machine hits both.
@@ -387,8 +388,6 @@ def main():
                 if who == "alex4" and not with_alex:
                     continue
                 t0 = time.time()
-                # The runs' folders go under a parent of the bench's own, made again should a
-                # sweep of /tmp have taken it.
                 os.makedirs(runs, exist_ok=True)
                 tempfile.tempdir = runs
                 try:

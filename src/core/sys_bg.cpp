@@ -125,6 +125,9 @@ int paced_unregister(bg_func f) {
 
 void paced_exit() {
     if (!alive.exchange(false)) return;
+    // A background function that ends the process (Xlib does, when the display goes away)
+    // reaches here on the thread itself, under the interrupt lock: leave both be.
+    if (pthread_equal(pthread_self(), thread)) return;
     pthread_join(thread, nullptr);
     pthread_cond_destroy(&cli_cond);
     pthread_mutex_destroy(&cli_mutex);
