@@ -36,16 +36,16 @@ long virtual_ms = 0;      // whole milliseconds of virtual time
 int ms_into_tick = 0;     // 0..4: virtual ms since the last 5 ms step
 long virtual_ticks = 0;   // 5 ms steps run
 
-// Real state: frames are paced by the tick timer itself, 3 frames every 10 ticks (60 a
-// second), so no timer of its own has to wake the process.
+// Real state: the game thread counts the 5 ms ticks itself on the monotonic clock, whenever
+// it waits (sys_wait_tick, sys_rest, the fades, the dialogs), and runs the timer callbacks for
+// each tick that fell due, as a timer thread would have, but without a thread that wakes 200
+// times a second. Frames are paced by the same count: 3 frames every 10 ticks, 60 a second.
 std::atomic<int> frames_due{1};
-std::atomic<long> wakes{0};
+long wakes = 0;  // ticks counted, for the frame pace
 bool frame_clock_running = false;
+long long next_tick_ns = 0;   // monotonic time at which the next tick falls due
+long real_ticks = 0;          // ticks counted since the clock started
 std::atomic<bool> focus_lost{false};
-
-// Posted by the tick timer, waited on by the frame loop.
-sem_t tick_sem;
-std::atomic<bool> tick_sem_ready{false};
 
 void on_switch_out() { focus_lost.store(true); }
 END_OF_FUNCTION(on_switch_out)
@@ -68,12 +68,46 @@ void take_quit_request() {
     if (quit_signal && sys_quit_hook) sys_quit_hook();
 }
 
+// What the timers run in tick n (from 1): the tick counter, and the second every 200 ticks.
+void run_timers(long n) {
+    cycle_counter();
+    if (n % ticks_per_second == 0) game_timer();
+}
+
 // One 5 ms step of virtual time: input first, then the timers that real time would run.
 void virtual_step() {
     if (sys_input_hook) sys_input_hook();
-    ++virtual_ticks;
-    cycle_counter();
-    if (virtual_ticks % ticks_per_second == 0) game_timer();
+    run_timers(++virtual_ticks);
+}
+
+long long monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Real mode: runs the timers of every tick that has fallen due; returns how many.
+int count_ticks() {
+    if (!frame_clock_running) return 0;
+    constexpr long long tick_ns = tick_ms * 1000000LL;
+    const long long now = monotonic_ns();
+    int n = 0;
+    while (now >= next_tick_ns) {
+        next_tick_ns += tick_ns;
+        run_timers(++real_ticks);
+        ++n;
+    }
+    return n;
+}
+
+// Real mode: sleeps until the next tick falls due and counts it.
+void sleep_to_next_tick() {
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(next_tick_ns / 1000000000LL);
+    until.tv_nsec = static_cast<long>(next_tick_ns % 1000000000LL);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    count_ticks();
 }
 
 void advance_ms(long ms) {
@@ -84,6 +118,16 @@ void advance_ms(long ms) {
             virtual_step();
         }
     }
+}
+
+void mark_first_picture() {
+#ifdef KIPO_TICK_LOG
+    static bool shown = false;
+    if (!shown && sysmode == sys_mode::real) {
+        shown = true;
+        sys_bench_mark("picture");
+    }
+#endif
 }
 
 void copy_message(const char* text) {
@@ -122,16 +166,17 @@ void sys_idle() {
         advance_ms(tick_ms - ms_into_tick);
         return;
     }
-    rest(1);
+    sys_wait_tick();
+}
+
+void sys_wait_pass(int ms) {
+    if (sysmode == sys_mode::headless) sys_rest(ms);
+    else sys_wait_tick();
 }
 
 void sys_wake() {
-    const long n = wakes.fetch_add(1) + 1;
-    if (n * 3 / 10 != (n - 1) * 3 / 10) frames_due.store(1);
-    if (!tick_sem_ready.load()) return;
-    int pending = 0;
-    sem_getvalue(&tick_sem, &pending);
-    if (pending < 4) sem_post(&tick_sem);  // async-signal-safe, never blocks
+    ++wakes;
+    if (wakes * 3 / 10 != (wakes - 1) * 3 / 10) frames_due.store(1);
 }
 
 void sys_wait_tick() {
@@ -140,20 +185,12 @@ void sys_wait_tick() {
         sys_idle();
         return;
     }
-    if (!tick_sem_ready.load()) {
+    if (!frame_clock_running) {
         rest(1);
         return;
     }
-    // A missed wake costs at most this long; the clock only bounds the sleep.
-    timespec until{};
-    clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_nsec += 6 * 1000 * 1000;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
-    while (sem_timedwait(&tick_sem, &until) != 0 && errno == EINTR) {
-    }
+    // A tick that fell due since the last count (while a frame was drawn, say) ends the wait.
+    if (count_ticks() == 0) sleep_to_next_tick();
 }
 
 void sys_rest(int ms) {
@@ -164,6 +201,7 @@ void sys_rest(int ms) {
         return;
     }
     rest(ms);
+    count_ticks();
 }
 
 void sys_advance_ticks(int n) {
@@ -186,16 +224,28 @@ void sys_restore_headless(const SYS_HEADLESS_STATE& in) {
     key_queue.assign(in.keybuf.begin(), in.keybuf.end());
 }
 
+void sys_bench_mark([[maybe_unused]] const char* what) {
+#ifdef KIPO_TICK_LOG
+    std::fprintf(stderr, "kipo-mark %s %lld\n", what, monotonic_ns());
+#endif
+}
+
 bool sys_frame_due() {
     if (sysmode == sys_mode::headless) return sys_draw_frames;
     if (!frame_clock_running) return true;
     return frames_due.exchange(0) > 0;
 }
 
+bool sys_screen_due() {
+    if (sysmode == sys_mode::headless || !frame_clock_running) return true;
+    return frames_due.exchange(0) > 0;
+}
+
 void sys_start_frame_clock() {
     if (sysmode == sys_mode::headless || frame_clock_running) return;
     frame_clock_running = true;
-    if (!tick_sem_ready.load() && sem_init(&tick_sem, 0, 0) == 0) tick_sem_ready.store(true);
+    real_ticks = 0;
+    next_tick_ns = monotonic_ns() + tick_ms * 1000000LL;
 }
 
 void sys_watch_focus() {
@@ -209,6 +259,11 @@ bool sys_take_focus_lost() { return focus_lost.exchange(false); }
 void sys_simulate_focus_lost() { focus_lost.store(true); }
 
 namespace {
+// A window has no retrace to wait for: the library simulates one from its timer thread, which
+// (with no timer of the game's own installed) moves it only every 27 ms or so. Palettes are
+// set without that wait.
+void set_shown_palette(const RGB* pal) { set_palette_range(pal, 0, PAL_SIZE - 1, FALSE); }
+
 // The rows of the picture last copied to the screen. On X11 every row copied is converted to
 // the display's depth, which is most of the game's own processor time; a frame of play mostly
 // repeats the last one, so only the rows that differ are copied.
@@ -265,6 +320,7 @@ BITMAP* sys_screen() {
 void sys_present(BITMAP* bmp) {
     BITMAP* target = visible();
     if (!bmp || !target) return;
+    mark_first_picture();
     if (sysmode == sys_mode::real) acquire_screen();
     if (!copy_changed_rows(bmp, target)) blit(bmp, target, 0, 0, 0, 0, bmp->w, bmp->h);
     if (sysmode == sys_mode::real) release_screen();
@@ -273,19 +329,57 @@ void sys_present(BITMAP* bmp) {
 void sys_set_palette(const RGB* pal) {
     if (!pal) return;
     forget_shown();  // also called after a change of screen mode
-    set_palette(pal);
+    set_shown_palette(pal);
 }
+
+namespace {
+// The library's fade steps the palette at most once per retrace (simulated on X11, 70 a
+// second) but spins between the steps: half a core for the 1.8 s of the slowest fade. The
+// same steps at the same moments, counted from the clock, with a sleep to the next tick
+// between them. (The library's retrace counter is no help here: with no timer of the game's
+// own installed, the library's timer thread moves it only every 27 ms or so.)
+constexpr long long retraces_per_second = 70;
+
+// Retraces since the clock's start, as the library's free-running retrace counter.
+long long retraces_now() { return monotonic_ns() * retraces_per_second / 1000000000LL; }
+
+// `from_shown`: the screen shows `from` already, so its first step need not be set again.
+void fade_between(const RGB* from, const RGB* to, int speed, bool from_shown) {
+    PALETTE temp;
+    std::memcpy(temp, from, sizeof temp);
+    const long long start = retraces_now();
+    int last = from_shown ? 0 : -1, c = 0;
+    while ((c = static_cast<int>(retraces_now() - start) * speed / 2) < 64) {
+        if (c != last) {
+            fade_interpolate(from, to, temp, c, 0, PAL_SIZE - 1);
+            set_palette_range(temp, 0, PAL_SIZE - 1, FALSE);
+            last = c;
+        }
+        sys_wait_tick();
+    }
+    set_shown_palette(to);
+}
+}  // namespace
 
 void sys_fade_in(const RGB* pal, int speed) {
     if (!pal) return;
+    mark_first_picture();
     // Headless: no retrace to wait on; the palette is there at once.
-    if (sysmode == sys_mode::headless) set_palette(pal);
+    if (sysmode == sys_mode::headless) set_shown_palette(pal);
+    else if (speed > 0 && speed <= 64) fade_between(black_palette, pal, speed, false);
     else fade_in(pal, speed);
 }
 
 void sys_fade_out(int speed) {
-    if (sysmode == sys_mode::headless) set_palette(black_palette);
-    else fade_out(speed);
+    if (sysmode == sys_mode::headless) {
+        set_shown_palette(black_palette);
+    } else if (speed > 0 && speed <= 64) {
+        PALETTE now;
+        get_palette(now);
+        fade_between(now, black_palette, speed, true);
+    } else {
+        fade_out(speed);
+    }
 }
 
 bool sys_keypressed() {
@@ -309,7 +403,7 @@ int sys_readkey() {
         key_queue.pop_front();
         return k;
     }
-    while (!keypressed()) sys_rest(1);  // readkey alone may spin
+    while (!keypressed()) sys_wait_tick();  // readkey alone may spin
     return readkey();
 }
 
@@ -323,16 +417,53 @@ void sys_simulate_keypress(int scancode_and_char) {
     else simulate_keypress(scancode_and_char);
 }
 
+namespace {
+// The library's dialogs (the file selector, the alert box) run a loop of their own that rests
+// 1 ms between passes, a thousand passes a second. While one is open, the timer driver's rest
+// sleeps shorter waits until the next tick instead (200 passes a second are plenty for keys
+// and the mouse); longer rests and rests with a callback stay the driver's own.
+TIMER_DRIVER paced_timer;
+TIMER_DRIVER* stock_timer = nullptr;
+
+void rest_to_tick(unsigned int ms, void (*callback)()) {
+    if (ms < static_cast<unsigned>(tick_ms) && !callback) sys_wait_tick();
+    else stock_timer->rest(ms, callback);
+}
+
+struct paced_dialog {
+    paced_dialog() {
+        if (sysmode != sys_mode::real || !frame_clock_running || !timer_driver || !timer_driver->rest) return;
+        stock_timer = timer_driver;
+        paced_timer = *timer_driver;
+        paced_timer.rest = rest_to_tick;
+        timer_driver = &paced_timer;
+    }
+    ~paced_dialog() {
+        if (stock_timer) timer_driver = stock_timer;
+        stock_timer = nullptr;
+    }
+    paced_dialog(const paced_dialog&) = delete;
+    paced_dialog& operator=(const paced_dialog&) = delete;
+};
+}  // namespace
+
 void sys_message(const char* text) {
     copy_message(text);
     forget_shown();
-    if (sysmode == sys_mode::real) allegro_message("%s", text ? text : "");
+    if (sysmode == sys_mode::real) {
+        allegro_message("%s", text ? text : "");
+        count_ticks();  // the ticks that fell due while the box was shown
+    }
 }
 
 void sys_alert(const char* text) {
     copy_message(text);
     forget_shown();
-    if (sysmode == sys_mode::real) alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+    if (sysmode == sys_mode::real) {
+        const paced_dialog paced;
+        alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+        count_ticks();
+    }
 }
 
 int sys_file_select(const char* title, char* path, const char* ext, int size) {
@@ -354,7 +485,11 @@ int sys_file_select(const char* title, char* path, const char* ext, int size) {
         gui_fg_color = makecol(255, 255, 255);
         gui_mg_color = makecol(136, 142, 158);
         gui_bg_color = makecol(24, 34, 76);
-        chosen = file_select_ex(title, path, ext, size, 600, 440);
+        {
+            const paced_dialog paced;
+            chosen = file_select_ex(title, path, ext, size, 600, 440);
+        }
+        count_ticks();
         font = library_font;
         gui_fg_color = fg, gui_mg_color = mg, gui_bg_color = bg;
     }

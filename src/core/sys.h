@@ -1,7 +1,7 @@
 // The platform edge. Everything that waits, shows a picture, reads the key buffer or opens a
 // message box goes through here, so that the rules of play run the same in a test as in the
 // game. In `headless` mode there is no window and no timer: time is virtual and advances
-// 5 ms per idle call, driving the same callbacks the real timers drive.
+// 5 ms per idle call, driving the same callbacks the real tick clock drives.
 #pragma once
 #include <allegro.h>
 
@@ -20,15 +20,23 @@ extern bool sys_draw_frames;
 // 8-bit colour, a 640 x 480 memory bitmap standing in for the screen.
 void sys_init_headless();
 
-// Called by every waiting loop when nothing is due: real mode yields the processor
-// (never longer than about 1 ms); headless mode advances virtual time by 5 ms.
+// Called by every waiting loop when nothing is due: real mode waits as sys_wait_tick does (at
+// most until the next 5 ms tick); headless mode advances virtual time to the next 5 ms.
 void sys_idle();
-// rest(ms): real mode sleeps; headless mode advances virtual time by ms.
+// The pause between two passes of a screen that reads held keys (the menu): real mode waits
+// for the next 5 ms tick, as sys_idle does; headless mode lets `ms` of virtual time pass.
+// X delivers key events to the key table every 10 ms, so a tap of 30 ms is seen in two or
+// more passes either way.
+void sys_wait_pass(int ms);
+// Waiting screens: whether to compose a frame now. Real mode: at most 60 a second, from the
+// tick count, as play; headless: every time, so that tests see every pass drawn.
+bool sys_screen_due();
+// rest(ms): real mode sleeps, then counts the ticks; headless mode advances virtual time by ms.
 void sys_rest(int ms);
 // Headless: advance virtual time by n ticks of 5 ms (runs the timer callbacks, the input hook).
 void sys_advance_ticks(int n);
-// Whether the frame loop should compose a frame now (real: paced to the display, about
-// 60 a second; headless: sys_draw_frames).
+// Whether the frame loop should compose a frame now (real: 60 a second, from the tick count;
+// headless: sys_draw_frames).
 bool sys_frame_due();
 
 // The visible screen: `screen` in real mode, a memory bitmap in headless mode.
@@ -59,8 +67,10 @@ int sys_file_select(const char* title, char* path, const char* ext, int size);
 extern const char* sys_file_select_answer;
 extern FONT* sys_gui_font;  // the game's font, for the selector; null: the library's
 
-// Real mode: frames are paced by the tick timer (sys_wake counts its ticks: 3 frames every 10
-// ticks, 60 a second); install_timers starts this together with the game's two timers.
+// Real mode: starts the tick clock. From then on the game thread counts the 5 ms ticks on the
+// monotonic clock whenever it waits (sys_wait_tick, sys_idle, sys_rest, the fades, the dialogs,
+// the key buffer) and runs cycle_counter for each, game_timer for every 200th; frames are paced
+// by the same count (sys_wake: 3 frames every 10 ticks, 60 a second). Called by install_timers.
 void sys_start_frame_clock();
 
 // Losing the window's focus during play pauses the game. The platform's switch-out callback
@@ -69,11 +79,11 @@ void sys_watch_focus();        // real mode: keep running in the background and 
 bool sys_take_focus_lost();    // whether the focus was lost since the last call; clears the flag
 void sys_simulate_focus_lost(); // tests: as if the window had lost its focus
 
-// The frame loop's wait while no tick is due. Real mode sleeps until the tick timer wakes it
-// (sys_wake) or a few milliseconds pass, so that play does not wake the processor a thousand
-// times a second; headless mode advances virtual time to the next 5 ms, as sys_idle does.
+// The frame loop's wait while no tick is due. Real mode returns at once when a tick has fallen
+// due since the last count (while a frame was drawn), else sleeps until the next one falls due;
+// headless mode advances virtual time to the next 5 ms, as sys_idle does.
 void sys_wait_tick();
-// Called by the tick timer's callback: wakes sys_wait_tick. Never blocks.
+// Called by cycle_counter for every tick: counts the frames due. Never blocks.
 void sys_wake();
 
 // Headless: milliseconds of virtual time since sys_init_headless.
@@ -99,3 +109,12 @@ void sys_handle_signals();
 bool sys_quit_requested();
 void sys_forget_quit_request();  // tests
 extern void (*sys_quit_hook)();  // nullptr: a request is kept but not acted on
+
+// Real mode, before allegro_init(): the library's background work (X events into the key
+// table, sound mixing) paced by the clock, every 10 ms, instead of the stock 1 ms poll (see
+// sys_bg.cpp). False when the library is not the one this was made for: it keeps its own.
+bool sys_pace_background();
+
+// Bench build only (KIPO_TICK_LOG): logs the monotonic time of a start-up step ("window", and
+// the first picture by itself) for bench/cpu.sh; does nothing in the game's own build.
+void sys_bench_mark(const char* what);

@@ -42,7 +42,9 @@ int32_t wrapping_inc(int32_t v) { return int32_t(uint32_t(v) + 1u); }
 void time_tally() {
     int step = 0;
     do {
-        if (drawing()) {
+        // At most 60 frames a second of the count (a step takes 6 ms), and its last step.
+        const bool show = drawing() && (sys_screen_due() || player1.time.load() <= 0);
+        if (show) {
             draw_screen();
             draw_score();
         }
@@ -51,7 +53,7 @@ void time_tally() {
         int32_t t = player1.time.load();
         if (t == INT32_MIN) break;
         player1.time.fetch_sub(1);
-        if (drawing()) blit_to_screen();
+        if (show) blit_to_screen();
         if (++step % tally_sound_every == 0) play_sound(tally_sound);
         sys_rest(tally_step_ms);
     } while (player1.time >= 0);
@@ -73,7 +75,8 @@ void death_fall() {
             player1.x -= 1;
             cycles -= 1;
         }
-        if (drawing()) draw_death_frame();
+        // At most 60 frames a second, and the last one, with the hero gone.
+        if (drawing() && (sys_screen_due() || player1.y >= screen_h + 5)) draw_death_frame();
         if (k > death_rise_ticks) rising = false;
         if (player1.y >= screen_h + 5) break;
         if (cycles <= 0) sys_idle();  // let the next tick come due

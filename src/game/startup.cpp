@@ -47,6 +47,8 @@ int fail(const char* text) {
 
 int init_all() {
     sysmode = sys_mode::real;
+    // Before the library starts: its background work paced by the clock (see sys_bg.cpp).
+    sys_pace_background();
     // Without a display the library does not start (or starts no system driver), and the
     // keyboard would be installed on nothing. Said on the terminal too: there may be no screen
     // for a message box.
@@ -65,6 +67,7 @@ int init_all() {
 
     const int card = start_full_screen(fullscreen) ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
     if (set_gfx_mode(card, screen_w, screen_h, 0, 0) != 0) return fail("Could not set gfx mode");
+    sys_bench_mark("window");
     sys_watch_focus();
 
 #pragma GCC diagnostic push
@@ -111,12 +114,8 @@ void install_timers() {
     // Headless time is virtual (sys_idle drives the same callbacks), and a timer under the
     // "none" system would crash.
     if (sysmode == sys_mode::headless) return;
-    LOCK_VARIABLE(cycles);
-    LOCK_VARIABLE(player1);
-    LOCK_FUNCTION(cycle_counter);
-    LOCK_FUNCTION(game_timer);
-    install_int_ex(cycle_counter, MSEC_TO_TIMER(5));
-    install_int_ex(game_timer, BPS_TO_TIMER(1));
+    // Real mode: the game thread counts the 5 ms ticks and runs both callbacks itself, from
+    // the monotonic clock whenever it waits (sys.cpp): no timer thread wakes 200 times a second.
     sys_start_frame_clock();
 }
 

@@ -33,7 +33,9 @@ void rest_times(int n, int ms) {
     for (int i = 0; i < n; ++i) sys_rest(ms);
 }
 
-// Nothing is due: yield (real) or let virtual time pass (headless).
+// Nothing is due: sleep to the next tick (real) or let virtual time pass (headless). The
+// frames of the walks and the fireworks are composed only when one is due (at most 60 a
+// second) and once more at the end, so the last step is what stays on the screen.
 void idle_if_nothing_due() {
     if (cycles <= 0) sys_idle();
 }
@@ -67,10 +69,12 @@ int prolog() {
             if (sys_keypressed()) return 0;
             --cycles;
         }
-        clear(swap_screen);
-        studio_texts(swap_screen, white);
-        draw_player();
-        blit_to_screen();
+        if (sys_screen_due() || done) {
+            clear(swap_screen);
+            studio_texts(swap_screen, white);
+            draw_player();
+            blit_to_screen();
+        }
         if (!done) idle_if_nothing_due();
     }
 
@@ -97,9 +101,11 @@ int prolog() {
             if (key[KEY_ESC]) return 0;
             --cycles;
         }
-        clear(swap_screen);
-        draw_player();
-        blit_to_screen();
+        if (sys_screen_due() || done) {
+            clear(swap_screen);
+            draw_player();
+            blit_to_screen();
+        }
         if (!done) idle_if_nothing_due();
     }
 }
@@ -136,15 +142,17 @@ void epilog() {
             if (sys_keypressed()) seen = true;
             --cycles;
         }
-        clear(swap_screen);
-        textprintf_ex(swap_screen, font, 10, 30, white, -1, "%s", ending_line1);
-        textprintf_ex(swap_screen, font, 10, 45, white, -1, "%s", ending_line2);
-        textprintf_ex(swap_screen, font, 335, 45, white, -1, "%s", ending_line3);
-        textprintf_ex(swap_screen, game_font(def), screen_w / 2 - 75, screen_h / 2, white, -1, "%s",
-                      ending_title);
-        if (hero) draw_sprite(swap_screen, hero, screen_w / 2, screen_h - 70);
-        draw_all_particles();
-        blit_to_screen();
+        if (sys_screen_due() || seen) {
+            clear(swap_screen);
+            textprintf_ex(swap_screen, font, 10, 30, white, -1, "%s", ending_line1);
+            textprintf_ex(swap_screen, font, 10, 45, white, -1, "%s", ending_line2);
+            textprintf_ex(swap_screen, font, 335, 45, white, -1, "%s", ending_line3);
+            textprintf_ex(swap_screen, game_font(def), screen_w / 2 - 75, screen_h / 2, white, -1, "%s",
+                          ending_title);
+            if (hero) draw_sprite(swap_screen, hero, screen_w / 2, screen_h - 70);
+            draw_all_particles();
+            blit_to_screen();
+        }
         if (!seen) idle_if_nothing_due();
     }
 

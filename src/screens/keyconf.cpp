@@ -64,10 +64,13 @@ void define_keys() {
             gravity();
             --cycles;
         }
-        draw_screen();
-        blit_to_screen();
         // A hero with no ground under it would fall for ever; below the screen it is gone anyway.
-        if (player1.jump_state == 0 || player1.y >= screen_h) return;
+        const bool over = player1.jump_state == 0 || player1.y >= screen_h;
+        if (sys_screen_due() || over) {  // at most 60 frames a second, and the landing
+            draw_screen();
+            blit_to_screen();
+        }
+        if (over) return;
         sys_idle();
     }
 }

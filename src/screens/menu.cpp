@@ -108,6 +108,23 @@ void draw_volume(BITMAP* bmp, const MENU_ITEM& item, int32_t volume, int colour)
         ellipsefill(bmp, item.x + 100 + 20 * i, item.y + 15, 5, 10, colour);
 }
 
+// What the menu's picture shows besides the still backdrop: the table, the marker, the dots
+// and the Fullscreen label. The picture is composed again only when one of these changed.
+struct menu_look {
+    const MENU_ITEM* table;
+    int selected;
+    int32_t sound, music;
+    int fullscreen_state;
+    bool operator!=(const menu_look& o) const {
+        return table != o.table || selected != o.selected || sound != o.sound || music != o.music ||
+               fullscreen_state != o.fullscreen_state;
+    }
+};
+
+menu_look look_of(const MENU_STATE& st) {
+    return {st.table, st.selected, soundvolume, musicvolume, option_menu[fullscreen_item].state};
+}
+
 void show_table(MENU_STATE& st, MENU_ITEM* table, int last) {
     st.table = table;
     st.last = last;
@@ -228,14 +245,24 @@ void draw_menu(BITMAP* bmp, DATAFILE* dat) {
     player1.frame = 1;
     // Headless replays with frames off skip the picture; the keys are handled the same.
     const bool compose = sysmode == sys_mode::real || sys_draw_frames;
+    // The keys are read on every pass; the picture is composed only when it changed, and at
+    // most as often as frames are due. A screen opened from the menu draws over the back buffer.
+    bool stale = true;
+    menu_look shown = look_of(st);
     for (;;) {
-        if (compose) {
+        if (compose && stale && sys_screen_due()) {
             menu_draw(st, bmp, dat);
             blit_to_screen();
+            stale = false;
+            shown = look_of(st);
         }
         pad_tick(pad_use::menu);
         const int action = menu_pass(st);
-        if (action != menu_act::none) menu_run(action, bmp, dat);
-        sys_rest(1);
+        if (action != menu_act::none) {
+            menu_run(action, bmp, dat);
+            stale = true;
+        }
+        if (look_of(st) != shown) stale = true;
+        sys_wait_pass(1);
     }
 }

@@ -58,9 +58,10 @@ void new_highscore(int16_t place, int& level, BITMAP* bmp, DATAFILE* dat) {
     FONT* f = game_font(dat);
     sys_clear_keybuf();
     for (;;) {
+        // The picture changes only with a key: composed once per key, then the wait.
+        draw_name_entry(bmp, f, entry.text);
+        blit_to_screen();
         while (!sys_keypressed()) {
-            draw_name_entry(bmp, f, entry.text);
-            blit_to_screen();
             pad_tick(pad_use::menu);  // button 0 is Enter: the name as it stands
             if (!sys_keypressed()) sys_idle();
         }

@@ -1,7 +1,8 @@
 """Cancelling the file selector of "Custom levels" returns to the same menu with the marker
 still on "Custom levels": by its Cancel button, and by Escape, whose press must not reach the
 menu's own Escape handling (which would move the marker to "Exit"). The selector shows the
-game's font in white on night blue, not the library's magenta on black."""
+game's font in white on night blue, not the library's magenta on black. A file that is no level
+shows the "Could not load file" alert, whose OK returns to the same menu."""
 import os
 import subprocess
 import sys
@@ -9,7 +10,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from screens_support import Game, marker_at, press, select, to_menu  # noqa: E402
+from screens_support import Game, marker_at, press, select, to_menu, type_text  # noqa: E402
 
 CUSTOM = 2
 CANCEL_BUTTON = (405, 418)  # centre of the selector's Cancel button in the 640 x 480 window
@@ -70,6 +71,27 @@ def cancel_with_escape(game_dir):
         assert g.running(), "Escape in the selector ended the program"
 
 
+ALERT = (200, 200, 440, 280)  # the alert box, smaller than the selector, in the middle
+
+
+def broken_level_alert(game_dir):
+    with Game(game_dir, sound=False, files={"custom levels/broken.lev": b"not a level at all"}) as g:
+        to_menu(g)
+        open_selector(g)
+        type_text(g, "broken")
+        press(g, "period")
+        type_text(g, "lev")
+        press(g, "Return")
+        pic = g.wait_for(lambda p: 300 < p.count(library_magenta) < 2000 and p.count(library_magenta, ALERT) == p.count(library_magenta), 5)
+        assert pic, "choosing a file that is no level showed no alert box"
+        time.sleep(0.5)
+        assert g.shot().count(library_magenta, ALERT) > 300, "the alert went away without its OK"
+        press(g, "Return")  # OK
+        back_on_custom(g, "the alert's OK")
+        assert g.running(), "the alert's OK ended the program"
+
+
 if __name__ == "__main__":
     harness.main([("cancel_button", cancel_button),
-                  ("cancel_with_escape", cancel_with_escape)])
+                  ("cancel_with_escape", cancel_with_escape),
+                  ("broken_level_alert", broken_level_alert)])

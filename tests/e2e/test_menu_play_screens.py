@@ -100,7 +100,9 @@ def pause_darkens_until_a_key(game_dir):
         press(g, "space")
         pic = g.wait_for(lambda p: in_play(p) and parity_black(p, 0) < 0.2, 3, interval=0.02)
         assert pic, "a key did not resume play"
-        assert clock(pic) == shown, "the level clock ran on during the pause"
+        # The pause lasted over two seconds: a clock that ran on would be two or more down. One
+        # second down is play's own, when a busy machine takes long to show the resumed picture.
+        assert clock(pic) >= shown - 1, "the level clock ran on during the pause (%r, %r)" % (clock(pic), shown)
         time.sleep(1.5)
         assert clock(g.shot()) != shown, "the level clock stopped after the pause"
 

@@ -265,3 +265,30 @@ TEST(screens_menu, load_game_without_a_save_room_level_stays_in_the_menu) {
     EXPECT_EQ(player1.room, room_kind::normal);
     EXPECT_FALSE(key[KEY_ENTER]);
 }
+
+// The keys are read on every pass, but the picture is composed again only when it changes:
+// a still menu leaves the back buffer alone, a moved marker redraws it.
+TEST(screens_menu, the_picture_is_composed_again_only_when_it_changes) {
+    scene_data d;
+    const scoped_set<bool> frames(sys_draw_frames, true);
+    clear_keys();
+    struct stop_menu {};
+    int kept = -1, after_key = -1, marker = -1;
+    const input_script script([&](long step) {
+        if (step == 10) putpixel(swap_screen, 5, 5, 77);  // drawn behind the menu's back
+        if (step == 20) {
+            kept = getpixel(swap_screen, 5, 5);
+            key[KEY_DOWN] = 1;
+        }
+        if (step == 22) {
+            after_key = getpixel(swap_screen, 5, 5);
+            marker = getpixel(screen, main_menu[1].x - 25, main_menu[1].y + 12);
+            throw stop_menu{};
+        }
+    });
+    EXPECT_THROW(draw_menu(swap_screen, def), stop_menu);
+    EXPECT_EQ(kept, 77) << "composed again with nothing changed";
+    EXPECT_NE(after_key, 77) << "not composed again after the marker moved";
+    EXPECT_EQ(marker, marker_colour) << "the moved marker did not reach the screen";
+    clear_keys();
+}

@@ -35,6 +35,10 @@ TEST(spine_time, rest_and_idle_advance_virtual_time_to_the_millisecond) {
     EXPECT_EQ(cycles, 4);
     sys_idle();
     EXPECT_EQ(cycles, 5);
+    sys_wait_pass(3);  // a screen's pass: as a rest in virtual time
+    sys_wait_pass(2);
+    EXPECT_EQ(cycles, 6);
+    EXPECT_TRUE(sys_screen_due()) << "headless screens compose every pass";
 }
 
 TEST(spine_time, one_second_timer_runs_every_two_hundred_ticks) {
