@@ -1,11 +1,14 @@
 // The platform edge: Allegro in a window (real mode), or a memory screen with virtual time
 // (headless mode), so that tests drive the very code the game runs.
 #include "core/sys.h"
+#include "core/display.h"
 #include "core/timers.h"
 #include <semaphore.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@ bool sys_draw_frames = false;
 char sys_last_message[256];
 const char* sys_file_select_answer = nullptr;
 FONT* sys_gui_font = nullptr;
+void (*sys_toggle_full)() = nullptr;
 
 namespace {
 
@@ -64,6 +68,9 @@ void advance_ms(long ms) {
     }
 }
 
+// Every wait of real mode starts here (defined with the screen's functions below).
+void serve_display();
+
 void copy_message(const char* text) {
     std::snprintf(sys_last_message, sizeof sys_last_message, "%s", text ? text : "");
 }
@@ -88,6 +95,7 @@ void sys_idle() {
         advance_ms(tick_ms - ms_into_tick);
         return;
     }
+    serve_display();
     rest(1);
 }
 
@@ -105,6 +113,7 @@ void sys_wait_tick() {
         sys_idle();
         return;
     }
+    serve_display();
     if (!tick_sem_ready.load()) {
         rest(1);
         return;
@@ -127,6 +136,7 @@ void sys_rest(int ms) {
         advance_ms(ms);
         return;
     }
+    serve_display();
     rest(ms);
 }
 
@@ -173,65 +183,188 @@ bool sys_take_focus_lost() { return focus_lost.exchange(false); }
 void sys_simulate_focus_lost() { focus_lost.store(true); }
 
 namespace {
-// The rows of the picture last copied to the screen. On X11 every row copied is converted to
-// the display's depth, which is most of the game's own processor time; a frame of play mostly
-// repeats the last one, so only the rows that differ are copied.
-std::vector<unsigned char> shown_rows;
-BITMAP* shown_on = nullptr;  // the screen they were copied to; a new screen starts afresh
-int shown_w = 0, shown_h = 0;
+// The game draws a 640 x 480 picture; `shown` holds the picture as the screen shows it
+// (headless: it is the screen). In real mode the screen is a window of 640s x 480s or the
+// desktop-size full screen, and each game pixel becomes an s x s block there, centred on black.
+// On X11 every row copied is converted to the display's depth, which is most of the game's own
+// processor time; a frame of play mostly repeats the last one, so only the rows that differ
+// from `shown` are copied.
+BITMAP* shown = nullptr;
+BITMAP* wide = nullptr;        // scaled rows on their way to the screen (scale above 1)
+int shown_scale = 1, shown_x = 0, shown_y = 0;
+bool shown_stale = true;       // `shown` was drawn on, or the screen is new: copy it whole
 
-BITMAP* visible() { return sysmode == sys_mode::headless ? headless_screen : screen; }
-void forget_shown() { shown_on = nullptr; }
+BITMAP* picture() {
+    if (sysmode == sys_mode::headless) return headless_screen;
+    if (!shown) shown = create_bitmap_ex(8, picture_w, picture_h);
+    return shown;
+}
+void forget_shown() { shown_stale = true; }
 
-bool can_compare(BITMAP* bmp, BITMAP* target) {
-    return is_memory_bitmap(bmp) && bitmap_color_depth(bmp) == 8 && bmp->w == target->w && bmp->h == target->h;
+bool can_compare(BITMAP* bmp, BITMAP* pic) {
+    return is_memory_bitmap(bmp) && bitmap_color_depth(bmp) == 8 && bmp->w == pic->w && bmp->h == pic->h;
 }
 
-// Copy the rows of bmp that differ from the last picture shown; returns false when the whole
-// picture has to be copied instead.
-bool copy_changed_rows(BITMAP* bmp, BITMAP* target) {
-    if (!can_compare(bmp, target)) {
-        forget_shown();
-        return false;
+// Rows [y0, y1) of `shown` onto the screen.
+void put_rows(int y0, int y1) {
+    if (sysmode == sys_mode::headless || !screen || y1 <= y0) return;
+    const int s = shown_scale;
+    if (s == 1) {
+        blit(shown, screen, 0, y0, shown_x, shown_y + y0, picture_w, y1 - y0);
+        return;
     }
+    scale_rows(shown, y0, y1, wide, s);
+    blit(wide, screen, 0, y0 * s, shown_x, shown_y + y0 * s, picture_w * s, (y1 - y0) * s);
+}
+
+void acquire() {
+    if (sysmode == sys_mode::real) acquire_screen();
+}
+void release() {
+    if (sysmode == sys_mode::real) release_screen();
+}
+
+// The whole of `shown` onto the screen, when something drew on it since the last copy.
+void show_stale() {
+    if (!shown_stale || sysmode == sys_mode::headless || !shown || !screen) return;
+    shown_stale = false;
+    acquire();
+    put_rows(0, picture_h);
+    release();
+}
+
+// Copy the rows of bmp that differ from the picture shown; false when it cannot be compared.
+bool copy_changed_rows(BITMAP* bmp, BITMAP* pic) {
+    if (!can_compare(bmp, pic)) return false;
     const int w = bmp->w, h = bmp->h;
-    const bool known = shown_on == target && shown_w == w && shown_h == h;
-    if (!known) {
-        shown_rows.assign(static_cast<size_t>(w) * h, 0);
-        shown_on = target;
-        shown_w = w;
-        shown_h = h;
-    }
+    const bool known = !shown_stale;
+    shown_stale = false;
     int y = 0;
     while (y < h) {
-        unsigned char* last = &shown_rows[static_cast<size_t>(y) * w];
-        if (known && std::memcmp(bmp->line[y], last, w) == 0) {
+        if (known && std::memcmp(bmp->line[y], pic->line[y], w) == 0) {
             ++y;
             continue;
         }
         const int first = y;
         do {
-            std::memcpy(&shown_rows[static_cast<size_t>(y) * w], bmp->line[y], w);
+            std::memcpy(pic->line[y], bmp->line[y], w);
             ++y;
-        } while (y < h && (!known || std::memcmp(bmp->line[y], &shown_rows[static_cast<size_t>(y) * w], w) != 0));
-        blit(bmp, target, 0, first, 0, first, w, y - first);
+        } while (y < h && (!known || std::memcmp(bmp->line[y], pic->line[y], w) != 0));
+        put_rows(first, y);
     }
     return true;
 }
+
+// F11, taken from the keyboard before the game sees it: pressed once per press (not per
+// repeat), carried out by the game's own thread when it next waits.
+std::atomic<bool> f11_down{false};
+std::atomic<bool> f11_pending{false};
+
+void on_key_lowlevel(int scancode) {
+    if ((scancode & 0x7f) != KEY_F11) return;
+    const bool pressed = (scancode & 0x80) == 0;
+    if (pressed && !f11_down.exchange(true)) f11_pending.store(true);
+    if (!pressed) f11_down.store(false);
+}
+END_OF_FUNCTION(on_key_lowlevel)
+
+int on_key_buffered(int k, int* scancode) {
+    if (*scancode != KEY_F11) return k;
+    key[KEY_F11] = 0;  // never seen as a held key either
+    return 0;          // dropped from the buffer
+}
+END_OF_FUNCTION(on_key_buffered)
+
+// What every wait does first: the picture drawn straight onto the screen goes up, and F11
+// switches between full screen and the window.
+void serve_display() {
+    if (sysmode == sys_mode::headless) return;
+    show_stale();
+    if (f11_pending.exchange(false)) {
+        key[KEY_F11] = 0;
+        if (sys_toggle_full) sys_toggle_full();
+        show_stale();
+    }
+}
+
+int desktop_w = 0, desktop_h = 0;
+void find_desktop() {
+    if (desktop_w > 0) return;
+    if (get_desktop_resolution(&desktop_w, &desktop_h) != 0 || desktop_w <= 0 || desktop_h <= 0) {
+        desktop_w = picture_w;
+        desktop_h = picture_h;
+    }
+}
+
+// After a mode is set: the scale and place of the picture on the new screen, black around it.
+void place_picture(int scale) {
+    shown_scale = std::min(scale, scale_fitting(SCREEN_W, SCREEN_H));
+    shown_x = (SCREEN_W - picture_w * shown_scale) / 2;
+    shown_y = (SCREEN_H - picture_h * shown_scale) / 2;
+    if (wide) destroy_bitmap(wide);
+    wide = shown_scale > 1 ? create_bitmap_ex(8, picture_w * shown_scale, picture_h * shown_scale) : nullptr;
+    if (shown_scale > 1 && !wide) {  // no memory for the scaled rows: show the picture unscaled
+        shown_scale = 1;
+        shown_x = (SCREEN_W - picture_w) / 2;
+        shown_y = (SCREEN_H - picture_h) / 2;
+    }
+    clear_to_color(screen, 0);
+    forget_shown();
+}
 }  // namespace
 
-// Whoever draws straight onto the screen makes the record of its rows unreliable.
+// Whoever draws straight onto the screen draws on the picture shown; it goes up whole at the
+// next wait or copy.
 BITMAP* sys_screen() {
     forget_shown();
-    return visible();
+    return picture();
 }
 
 void sys_present(BITMAP* bmp) {
-    BITMAP* target = visible();
-    if (!bmp || !target) return;
-    if (sysmode == sys_mode::real) acquire_screen();
-    if (!copy_changed_rows(bmp, target)) blit(bmp, target, 0, 0, 0, 0, bmp->w, bmp->h);
-    if (sysmode == sys_mode::real) release_screen();
+    BITMAP* pic = picture();
+    if (!bmp || !pic) return;
+    if (bmp == pic) {
+        show_stale();
+        return;
+    }
+    acquire();
+    if (!copy_changed_rows(bmp, pic)) {
+        blit(bmp, pic, 0, 0, 0, 0, bmp->w, bmp->h);
+        shown_stale = false;
+        put_rows(0, picture_h);
+    }
+    release();
+}
+
+int sys_set_mode(int card) {
+    if (sysmode == sys_mode::headless) return 0;
+    find_desktop();
+    int result;
+    int scale = 1;
+    if (card == GFX_AUTODETECT_WINDOWED) {
+        bool fell_back = false;
+        scale = window_scale(display_scale, desktop_w, desktop_h, &fell_back);
+        if (fell_back)
+            std::fprintf(stderr, "kipo: a window at scale %d does not fit the desktop (%d x %d): scale %d\n",
+                         display_scale, desktop_w, desktop_h, scale);
+        result = set_gfx_mode(card, picture_w * scale, picture_h * scale, 0, 0);
+    } else if (card == GFX_AUTODETECT || card == GFX_AUTODETECT_FULLSCREEN) {
+        // The desktop's own size, so that the monitor's mode never changes.
+        scale = scale_fitting(desktop_w, desktop_h);
+        result = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, desktop_w, desktop_h, 0, 0);
+    } else {
+        result = set_gfx_mode(card, picture_w, picture_h, 0, 0);
+    }
+    if (result == 0) place_picture(scale);
+    return result;
+}
+
+void sys_watch_keys() {
+    if (sysmode == sys_mode::headless) return;
+    LOCK_FUNCTION(on_key_lowlevel);
+    LOCK_FUNCTION(on_key_buffered);
+    keyboard_lowlevel_callback = on_key_lowlevel;
+    keyboard_ucallback = on_key_buffered;
 }
 
 void sys_set_palette(const RGB* pal) {
@@ -243,17 +376,26 @@ void sys_set_palette(const RGB* pal) {
 void sys_fade_in(const RGB* pal, int speed) {
     if (!pal) return;
     // Headless: no retrace to wait on; the palette is there at once.
-    if (sysmode == sys_mode::headless) set_palette(pal);
-    else fade_in(pal, speed);
+    if (sysmode == sys_mode::headless) {
+        set_palette(pal);
+        return;
+    }
+    show_stale();
+    fade_in(pal, speed);
 }
 
 void sys_fade_out(int speed) {
-    if (sysmode == sys_mode::headless) set_palette(black_palette);
-    else fade_out(speed);
+    if (sysmode == sys_mode::headless) {
+        set_palette(black_palette);
+        return;
+    }
+    show_stale();
+    fade_out(speed);
 }
 
 bool sys_keypressed() {
     if (sysmode == sys_mode::headless) return !key_queue.empty();
+    serve_display();
     return keypressed();
 }
 
@@ -273,7 +415,10 @@ int sys_readkey() {
         key_queue.pop_front();
         return k;
     }
-    while (!keypressed()) rest(1);  // readkey alone may spin
+    while (!keypressed()) {  // readkey alone may spin
+        serve_display();
+        rest(1);
+    }
     return readkey();
 }
 
@@ -287,6 +432,85 @@ void sys_simulate_keypress(int scancode_and_char) {
     else simulate_keypress(scancode_and_char);
 }
 
+namespace {
+// The library's dialogs (the file selector, alert boxes) draw on the picture like the rest of
+// the game; while one runs, its mouse is read in the picture's pixels and what it drew goes
+// up every frame or so. The pointer is the window system's (it is not part of the picture, so
+// it needs no scaling); without that, the library's own is drawn into the picture.
+BITMAP* gui_seen = nullptr;  // the picture as last put up while a dialog runs
+std::chrono::steady_clock::time_point gui_last_shown;
+int (*library_mouse_x)() = nullptr;
+int (*library_mouse_y)() = nullptr;
+int (*library_mouse_b)() = nullptr;
+
+int picture_mouse_x() {
+    return std::clamp((library_mouse_x() - shown_x) / std::max(1, shown_scale), 0, picture_w - 1);
+}
+int picture_mouse_y() {
+    return std::clamp((library_mouse_y() - shown_y) / std::max(1, shown_scale), 0, picture_h - 1);
+}
+
+// Called by the dialog once every pass: a good moment to put up what it drew.
+int picture_mouse_b() {
+    const auto now = std::chrono::steady_clock::now();
+    if (gui_seen && shown && now - gui_last_shown >= std::chrono::milliseconds(15)) {
+        gui_last_shown = now;
+        acquire();
+        for (int y = 0; y < picture_h;) {
+            if (std::memcmp(shown->line[y], gui_seen->line[y], picture_w) == 0) {
+                ++y;
+                continue;
+            }
+            const int first = y;
+            while (y < picture_h && std::memcmp(shown->line[y], gui_seen->line[y], picture_w) != 0) {
+                std::memcpy(gui_seen->line[y], shown->line[y], picture_w);
+                ++y;
+            }
+            put_rows(first, y);
+        }
+        release();
+    }
+    return library_mouse_b();
+}
+
+struct dialog_on_picture {
+    bool hardware_pointer = false;
+    dialog_on_picture() {
+        picture();
+        show_stale();
+        gui_seen = create_bitmap_ex(8, picture_w, picture_h);
+        if (gui_seen) blit(shown, gui_seen, 0, 0, 0, 0, picture_w, picture_h);
+        gui_last_shown = std::chrono::steady_clock::now();
+        gui_set_screen(shown);
+        library_mouse_x = gui_mouse_x;
+        library_mouse_y = gui_mouse_y;
+        library_mouse_b = gui_mouse_b;
+        gui_mouse_x = picture_mouse_x;
+        gui_mouse_y = picture_mouse_y;
+        gui_mouse_b = picture_mouse_b;
+        enable_hardware_cursor();
+        show_mouse(screen);
+        hardware_pointer = (gfx_capabilities & GFX_HW_CURSOR) != 0;
+        if (!hardware_pointer) show_mouse(nullptr);  // the dialog shows the library's own
+    }
+    ~dialog_on_picture() {
+        show_mouse(nullptr);
+        disable_hardware_cursor();
+        gui_mouse_x = library_mouse_x;
+        gui_mouse_y = library_mouse_y;
+        gui_mouse_b = library_mouse_b;
+        gui_set_screen(nullptr);
+        if (gui_seen) destroy_bitmap(gui_seen);
+        gui_seen = nullptr;
+        f11_pending.store(false);  // not while a dialog runs
+        forget_shown();
+        show_stale();
+    }
+    dialog_on_picture(const dialog_on_picture&) = delete;
+    dialog_on_picture& operator=(const dialog_on_picture&) = delete;
+};
+}  // namespace
+
 void sys_message(const char* text) {
     copy_message(text);
     forget_shown();
@@ -296,7 +520,10 @@ void sys_message(const char* text) {
 void sys_alert(const char* text) {
     copy_message(text);
     forget_shown();
-    if (sysmode == sys_mode::real) alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+    if (sysmode == sys_mode::real) {
+        dialog_on_picture on_picture;
+        alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+    }
 }
 
 int sys_file_select(const char* title, char* path, const char* ext, int size) {
@@ -318,7 +545,10 @@ int sys_file_select(const char* title, char* path, const char* ext, int size) {
         gui_fg_color = makecol(255, 255, 255);
         gui_mg_color = makecol(136, 142, 158);
         gui_bg_color = makecol(24, 34, 76);
-        chosen = file_select_ex(title, path, ext, size, 600, 440);
+        {
+            dialog_on_picture on_picture;
+            chosen = file_select_ex(title, path, ext, size, 600, 440);
+        }
         font = library_font;
         gui_fg_color = fg, gui_mg_color = mg, gui_bg_color = bg;
     }

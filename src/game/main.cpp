@@ -1,12 +1,14 @@
 // Kipo: start-up, the intro, then the stages of the game until the menu ends the program.
 #include <allegro.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/rng.h"
 #include <ctime>
 #include <filesystem>
 
+#include "game/display_args.h"
 #include "game/stages.h"
 #include "game/startup.h"
 #include "core/state.h"
@@ -22,8 +24,14 @@ bool file_exists(const char* name) {
 }
 }  // namespace
 
-int main() {
-    if (init_all() < 0) return 0;  // the failure has been shown
+int main(int argc, char** argv) {
+    DISPLAY_ARGS args;
+    const char* error = "";
+    if (!parse_display_args(argc, argv, args, &error)) {
+        std::fprintf(stderr, "kipo: %s\n", error);
+        return 2;
+    }
+    if (init_all(args) < 0) return 0;  // the failure has been shown
     if (file_exists("hisc.dat") && load_highscore() < 0) return 0;
     if (file_exists("save.dat")) load_game();
     start_values();

@@ -3,9 +3,13 @@
 #include "game/startup.h"
 
 #include <aldumb.h>
+#include <cstdio>
 #include <cstdlib>
 
+#include "core/display.h"
 #include "core/timers.h"
+#include "game/display_args.h"
+#include "persist/display_settings.h"
 #include "core/state.h"
 #include "game/stages.h"
 #include "core/sys.h"
@@ -34,17 +38,28 @@ int fail(const char* text) {
 
 }  // namespace
 
-int init_all() {
+int init_all(const DISPLAY_ARGS& args) {
     sysmode = sys_mode::real;
     allegro_init();
     install_keyboard();
     install_timer();
     install_mouse();
 
-    load_cfg();
+    sys_watch_keys();
 
-    const int card = fullscreen != 0 ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
-    if (set_gfx_mode(card, screen_w, screen_h, 0, 0) != 0) return fail("Could not set gfx mode");
+    load_cfg();
+    if (args.full >= 0) fullscreen = args.full ? -1 : 0;
+    if (args.scale > 0) {
+        display_scale = args.scale;
+        if (!save_display_scale(args.scale))
+            std::fprintf(stderr, "kipo: could not keep the scale in %s\n", display_settings_file);
+    } else {
+        display_scale = load_display_scale();
+    }
+
+    // Full screen at the desktop's size; where that cannot be, the window.
+    const bool full = fullscreen != 0 && sys_set_mode(GFX_AUTODETECT_FULLSCREEN) == 0;
+    if (!full && sys_set_mode(GFX_AUTODETECT_WINDOWED) != 0) return fail("Could not set gfx mode");
     sys_watch_focus();
 
 #pragma GCC diagnostic push
@@ -56,7 +71,7 @@ int init_all() {
         return fail("Could not configure sound");
     atexit(dumb_exit);
 
-    swap_screen = create_bitmap(SCREEN_W, SCREEN_H);
+    swap_screen = create_bitmap(screen_w, screen_h);  // the picture, whatever the screen
     if (!swap_screen) return fail("Could not reserve memory for screen buffer");
     clear(swap_screen);
 

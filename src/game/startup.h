@@ -3,7 +3,11 @@
 #include "core/results.h"
 #include "core/data.h"
 
-int init_all();        // 0 when ready, -1 after a reported failure
+struct DISPLAY_ARGS;
+// 0 when ready, -1 after a reported failure. The command line's screen options win over the
+// settings: --windowed and --fullscreen set `fullscreen` as the Options item does; --scale is
+// kept in display.cfg for the next starts.
+int init_all(const DISPLAY_ARGS& args);
 void install_timers(); // cycle_counter every 5 ms, game_timer every second
 [[noreturn]] void game_over();  // frees everything and ends the process with status 0
 
