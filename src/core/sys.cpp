@@ -194,11 +194,14 @@ BITMAP* wide = nullptr;        // scaled rows on their way to the screen (scale 
 int shown_scale = 1, shown_x = 0, shown_y = 0;
 bool shown_stale = true;       // `shown` was drawn on, or the screen is new: copy it whole
 
-BITMAP* picture() {
-    if (sysmode == sys_mode::headless) return headless_screen;
+BITMAP* headless_display = nullptr;  // headless: a scaled screen of memory (benchmarks)
+
+BITMAP* record() {
     if (!shown) shown = create_bitmap_ex(8, picture_w, picture_h);
     return shown;
 }
+// What sys_screen hands out: headless, the screen itself; real, the picture the screen shows.
+BITMAP* picture() { return sysmode == sys_mode::headless ? headless_screen : record(); }
 void forget_shown() { shown_stale = true; }
 
 bool can_compare(BITMAP* bmp, BITMAP* pic) {
@@ -207,7 +210,17 @@ bool can_compare(BITMAP* bmp, BITMAP* pic) {
 
 // Rows [y0, y1) of `shown` onto the screen.
 void put_rows(int y0, int y1) {
-    if (sysmode == sys_mode::headless || !screen || y1 <= y0) return;
+    if (y1 <= y0) return;
+    if (sysmode == sys_mode::headless) {
+        blit(shown, headless_screen, 0, y0, 0, y0, picture_w, y1 - y0);
+        if (headless_display && wide) {
+            scale_rows(shown, y0, y1, wide, shown_scale);
+            blit(wide, headless_display, 0, y0 * shown_scale, 0, y0 * shown_scale, picture_w * shown_scale,
+                 (y1 - y0) * shown_scale);
+        }
+        return;
+    }
+    if (!screen) return;
     const int s = shown_scale;
     if (s == 1) {
         blit(shown, screen, 0, y0, shown_x, shown_y + y0, picture_w, y1 - y0);
@@ -321,7 +334,7 @@ BITMAP* sys_screen() {
 }
 
 void sys_present(BITMAP* bmp) {
-    BITMAP* pic = picture();
+    BITMAP* pic = record();
     if (!bmp || !pic) return;
     if (bmp == pic) {
         show_stale();
@@ -357,6 +370,17 @@ int sys_set_mode(int card) {
     }
     if (result == 0) place_picture(scale);
     return result;
+}
+
+BITMAP* sys_headless_display(int scale) {
+    if (sysmode != sys_mode::headless || !valid_scale(scale)) return nullptr;
+    if (headless_display) destroy_bitmap(headless_display);
+    if (wide) destroy_bitmap(wide);
+    headless_display = create_bitmap_ex(8, picture_w * scale, picture_h * scale);
+    wide = create_bitmap_ex(8, picture_w * scale, picture_h * scale);
+    shown_scale = scale;
+    forget_shown();
+    return headless_display;
 }
 
 void sys_watch_keys() {
@@ -475,8 +499,14 @@ int picture_mouse_b() {
 
 struct dialog_on_picture {
     bool hardware_pointer = false;
+    int screen_w_was = 0, screen_h_was = 0;
     dialog_on_picture() {
         picture();
+        // The library centres its dialogs on SCREEN_W x SCREEN_H: the picture's size for now.
+        screen_w_was = gfx_driver->w;
+        screen_h_was = gfx_driver->h;
+        gfx_driver->w = picture_w;
+        gfx_driver->h = picture_h;
         show_stale();
         gui_seen = create_bitmap_ex(8, picture_w, picture_h);
         if (gui_seen) blit(shown, gui_seen, 0, 0, 0, 0, picture_w, picture_h);
@@ -494,6 +524,8 @@ struct dialog_on_picture {
         if (!hardware_pointer) show_mouse(nullptr);  // the dialog shows the library's own
     }
     ~dialog_on_picture() {
+        gfx_driver->w = screen_w_was;
+        gfx_driver->h = screen_h_was;
         show_mouse(nullptr);
         disable_hardware_cursor();
         gui_mouse_x = library_mouse_x;
@@ -520,7 +552,7 @@ void sys_message(const char* text) {
 void sys_alert(const char* text) {
     copy_message(text);
     forget_shown();
-    if (sysmode == sys_mode::real) {
+    if (sysmode == sys_mode::real && gfx_driver) {
         dialog_on_picture on_picture;
         alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
     }
@@ -535,7 +567,7 @@ int sys_file_select(const char* title, char* path, const char* ext, int size) {
             std::snprintf(path, static_cast<size_t>(size), "%s", sys_file_select_answer);
             chosen = 1;
         }
-    } else {
+    } else if (gfx_driver) {
         // The selector in the game's font and colours (white on the night blue of the menu)
         // instead of the library's magenta on black, and wide enough for whole file names.
         // The library's own look comes back afterwards.

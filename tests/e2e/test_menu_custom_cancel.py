@@ -38,7 +38,9 @@ def open_selector(g):
 
 def click(g, x, y):
     wx, wy, _ = g.window
-    subprocess.run(["xdotool", "mousemove", str(wx + x), str(wy + y)], env=g.env, check=True)
+    s = g.scale  # (x, y) in the picture's pixels
+    subprocess.run(["xdotool", "mousemove", str(wx + x * s + s // 2), str(wy + y * s + s // 2)], env=g.env,
+                   check=True)
     time.sleep(0.2)
     subprocess.run(["xdotool", "mousedown", "1"], env=g.env, check=True)
     time.sleep(0.1)
