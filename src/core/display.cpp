@@ -39,8 +39,15 @@ void scale_rows(BITMAP* src, int y0, int y1, BITMAP* dst, int s) {
                 const uint16_t p = static_cast<uint16_t>(in[x] * 0x0101u);
                 std::memcpy(out + 2 * x, &p, 2);
             }
+        } else if (s == 4) {
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = in[x] * 0x01010101u;
+                std::memcpy(out + 4 * x, &p, 4);
+            }
         } else {
-            for (int x = 0; x < w; ++x) std::memset(out + static_cast<size_t>(x) * s, in[x], s);
+            unsigned char* o = out;
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < s; ++k) *o++ = in[x];
         }
         for (int k = 1; k < s; ++k) std::memcpy(dst->line[y * s + k], out, wide);
     }

@@ -373,9 +373,13 @@ int sys_set_mode(int card) {
 }
 
 BITMAP* sys_headless_display(int scale) {
-    if (sysmode != sys_mode::headless || !valid_scale(scale)) return nullptr;
+    if (sysmode != sys_mode::headless) return nullptr;
     if (headless_display) destroy_bitmap(headless_display);
     if (wide) destroy_bitmap(wide);
+    headless_display = wide = nullptr;
+    shown_scale = 1;
+    forget_shown();
+    if (!valid_scale(scale)) return nullptr;
     headless_display = create_bitmap_ex(8, picture_w * scale, picture_h * scale);
     wide = create_bitmap_ex(8, picture_w * scale, picture_h * scale);
     shown_scale = scale;

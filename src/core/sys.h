@@ -49,7 +49,8 @@ int sys_set_mode(int card);
 void sys_watch_keys();
 extern void (*sys_toggle_full)();
 // Headless (benchmarks, tests): from now on sys_present also puts the picture, scaled by
-// `scale`, on a memory bitmap of 640s x 480s, as the real screen gets it. Returns that bitmap.
+// `scale`, on a memory bitmap of 640s x 480s, as the real screen gets it. Returns that bitmap
+// (owned here); 0 removes it.
 BITMAP* sys_headless_display(int scale);
 
 // Palettes and fades (headless: the palette is set at once, nothing waits on a retrace).
