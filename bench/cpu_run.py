@@ -44,7 +44,9 @@ def main():
     flags = [a for a in sys.argv[1:] if a.startswith("--")]
     game_dir, seconds = args[0], float(args[1]) if len(args) > 1 else 60.0
     perf = next((f.split("=", 1)[1] for f in flags if f.startswith("--perf=")), None)
-    with Game(game_dir, sound="--no-sound" not in flags) as g:
+    screen = next((f.split("=", 1)[1] for f in flags if f.startswith("--screen=")), harness.SCREEN)
+    game_args = next((f.split("=", 1)[1].split() for f in flags if f.startswith("--game-args=")), [])
+    with Game(game_dir, sound="--no-sound" not in flags, screen=screen, args=game_args) as g:
         g.start()
         g.find_window()
         g.focus()

@@ -179,7 +179,19 @@ void sys_watch_focus() {
     set_display_switch_callback(SWITCH_OUT, on_switch_out);
 }
 
-bool sys_take_focus_lost() { return focus_lost.exchange(false); }
+// A new screen mode takes the focus from the old window for a moment: that is no pause.
+namespace {
+std::atomic<long long> mode_set_ms{-1000000};
+long long now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+bool sys_take_focus_lost() {
+    const bool lost = focus_lost.exchange(false);
+    return lost && (sysmode == sys_mode::headless || now_ms() - mode_set_ms.load() > 1000);
+}
 void sys_simulate_focus_lost() { focus_lost.store(true); }
 
 namespace {
@@ -369,6 +381,7 @@ int sys_set_mode(int card) {
         result = set_gfx_mode(card, picture_w, picture_h, 0, 0);
     }
     if (result == 0) place_picture(scale);
+    mode_set_ms.store(now_ms());
     return result;
 }
 

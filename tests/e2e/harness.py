@@ -19,7 +19,10 @@ import time
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 WIDTH, HEIGHT = 640, 480  # the game's picture; on the screen it is scaled by a whole number
-SCREEN = "1024x768"        # the private X server's size unless a test asks for another
+# The private X server's size and the game's arguments unless a test asks for others; the
+# scaled runs of the screens' tests set them (tests/e2e/CMakeLists.txt).
+SCREEN = os.environ.get("KIPO_E2E_SCREEN", "1024x768")
+ARGS = tuple(os.environ.get("KIPO_E2E_ARGS", "").split())
 
 
 def skip_unless_tools():
@@ -92,6 +95,21 @@ class Picture:
         pic = Picture.__new__(Picture)
         pic.w, pic.h, pic.data = w, h, bytes(out)
         return pic
+
+    def blocks_uniform(self, s):
+        """Whether every s x s block (from the top left) is of one colour."""
+        stride = self.w * 3
+        for by in range(0, self.h - s + 1, s):
+            first = self.data[by * stride:(by + 1) * stride]
+            for k in range(1, s):
+                if self.data[(by + k) * stride:(by + k + 1) * stride] != first:
+                    return False
+            for c in range(3):
+                lead = first[c::3 * s]
+                for k in range(1, s):
+                    if first[c + 3 * k::3 * s] != lead:
+                        return False
+        return True
 
     def save(self, path):
         with open(path, "wb") as f:
@@ -256,7 +274,7 @@ def enter_from_menu(g, pic, pressed):
 class Game:
     """One run of the game. Use as a context manager: everything it started ends on exit."""
 
-    def __init__(self, game_dir, files=None, remove_data=(), sound=True, keep=False, screen=SCREEN, args=()):
+    def __init__(self, game_dir, files=None, remove_data=(), sound=True, keep=False, screen=SCREEN, args=ARGS):
         self.game_dir = os.path.abspath(game_dir)
         self.binary = os.path.join(self.game_dir, "kipo")
         self.files = files or {}
@@ -436,15 +454,15 @@ class Game:
         sw, sh = self.screen_size()
         while time.time() < deadline:
             wins = self.windows()
-            for wid, w, h, x, y in wins:
-                if w % WIDTH == 0 and h % HEIGHT == 0 and w // WIDTH == h // HEIGHT and (w, h) != (sw, sh):
-                    self.window, self.scale = (x, y, wid), w // WIDTH
-                    return self.window
             full = [wid for wid, w, h, x, y in wins if (w, h) == (sw, sh) and (x, y) == (0, 0)]
             if full:  # the innermost, which takes the keys
                 s = max(1, min(sw // WIDTH, sh // HEIGHT, 8))
                 self.window, self.scale = ((sw - WIDTH * s) // 2, (sh - HEIGHT * s) // 2, full[-1]), s
                 return self.window
+            for wid, w, h, x, y in reversed(wins):  # the innermost first
+                if w % WIDTH == 0 and h % HEIGHT == 0 and w // WIDTH == h // HEIGHT:
+                    self.window, self.scale = (x, y, wid), w // WIDTH
+                    return self.window
             if not self.running():
                 raise RuntimeError("the game ended before its window appeared")
             time.sleep(0.1)
