@@ -1,11 +1,22 @@
 #include "core/display.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 int display_scale = 0;
 
 bool valid_scale(int s) { return s >= 1 && s <= max_scale; }
+
+int parse_scale(const char* text) {
+    if (!text || !*text) return 0;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != 0 || v < 1 || v > max_scale) return 0;
+    return static_cast<int>(v);
+}
 
 int scale_fitting(int w, int h) {
     int s = 1;

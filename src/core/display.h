@@ -13,6 +13,8 @@ constexpr int desktop_room_w = 16, desktop_room_h = 96;
 extern int display_scale;
 
 bool valid_scale(int s);
+// A scale written as a whole number and nothing else ("2"; not "2x", "two", "99"); 0 when not.
+int parse_scale(const char* text);
 // The largest s in 1..8 with 640s x 480s inside w x h; 1 when not even 640 x 480 fits.
 int scale_fitting(int w, int h);
 // The largest window that fits a desktop of this size, with room for panels and title bar.

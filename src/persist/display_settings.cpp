@@ -2,10 +2,6 @@
 
 #include <allegro.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-
 #include "core/display.h"
 
 namespace {
@@ -23,16 +19,6 @@ struct config_scope {
     config_scope(const config_scope&) = delete;
     config_scope& operator=(const config_scope&) = delete;
 };
-
-// A whole number and nothing else: "2x" or "two" is not a scale.
-int parse_scale(const char* text) {
-    if (!text || !*text) return 0;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != 0 || v < 1 || v > max_scale) return 0;
-    return static_cast<int>(v);
-}
 
 }  // namespace
 
