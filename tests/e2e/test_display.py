@@ -12,7 +12,7 @@ import harness  # noqa: E402
 from harness import HEIGHT, WIDTH, Game, is_black, near, palette, to_8bit, to_menu  # noqa: E402
 from screens_support import in_play, press, wait_play  # noqa: E402
 
-KEPT = os.path.join("display.cfg")
+KEPT = "display.cfg"
 
 
 def window_sizes(g):
