@@ -296,7 +296,8 @@ END_OF_FUNCTION(on_key_lowlevel)
 int on_key_buffered(int k, int* scancode) {
     if (*scancode != KEY_F11) return k;
     key[KEY_F11] = 0;  // never seen as a held key either
-    return 0;          // dropped from the buffer
+    *scancode = 0;     // no key and no scancode: dropped from the buffer
+    return 0;
 }
 END_OF_FUNCTION(on_key_buffered)
 

@@ -37,6 +37,19 @@ def press(g, name, hold=0.08, gap=0.08):
     g.key(name, hold=hold, gap=gap)
 
 
+def click(g, x, y):
+    """A press of the left mouse button at (x, y) of the picture, held long enough for the
+    dialogs, which poll the buttons, to see it."""
+    wx, wy, _ = g.window
+    s = g.scale  # the middle of the picture pixel's block on the screen
+    subprocess.run(["xdotool", "mousemove", str(wx + x * s + s // 2), str(wy + y * s + s // 2)], env=g.env,
+                   check=True)
+    time.sleep(0.2)
+    subprocess.run(["xdotool", "mousedown", "1"], env=g.env, check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "mouseup", "1"], env=g.env, check=True)
+
+
 def type_text(g, text):
     for ch in text:
         press(g, ch, hold=0.05, gap=0.05)

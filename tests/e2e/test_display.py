@@ -5,14 +5,20 @@ two in play."""
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import HEIGHT, WIDTH, Game, is_black, near, palette, to_8bit, to_menu  # noqa: E402
-from screens_support import in_play, press, wait_play  # noqa: E402
+from harness import HEIGHT, WIDTH, Game, is_black, near, palette, to_8bit, to_menu, white  # noqa: E402
+import play_support as ps  # noqa: E402
+from screens_support import QUIT_RECT, click, in_play, press, select, wait_play, white_mask  # noqa: E402
+from test_focus_pause import checkerboard_share  # noqa: E402
 
 KEPT = "display.cfg"
+CUSTOM = 2                    # "Custom levels" in the main menu
+FILE_LINE = (40, 137, 600, 152)  # the selector's second line: the first file, below "../"
+OK_BUTTON = (233, 418)        # the middle of the selector's OK button
 
 
 def window_sizes(g):
@@ -125,8 +131,94 @@ def f11_in_play(game_dir):
         assert g.running()
 
 
+def click_on_a_file_at_scale_2(game_dir):
+    """In a window at scale 2 the selector's mouse is read in the picture's pixels: a click on a
+    file and one on OK play that file's level."""
+    with tempfile.TemporaryDirectory() as tmp:
+        lev = os.path.join(tmp, "mine.lev")
+        ps.compile_level(game_dir, os.path.join(ps.FIXTURES, "meadow.txt"), lev)
+        with open(lev, "rb") as f:
+            level = f.read()
+    with Game(game_dir, sound=False, screen="1920x1080", args=["--windowed", "--scale", "2"]) as g:
+        with open(os.path.join(g.folder, "custom levels", "mine.lev"), "wb") as f:
+            f.write(level)
+        to_menu(g)
+        select(g, CUSTOM)
+        press(g, "Return")
+        pic = g.wait_for(lambda p: p.count(white, FILE_LINE) > 20, 5)
+        assert pic, "no file in the selector's list"
+        assert g.shot_scaled().blocks_uniform(2), "the selector is not drawn at scale 2"
+        click(g, 200, FILE_LINE[1] + 7)
+        pic = g.shot()
+        assert pic.count(white, (40, FILE_LINE[1], 600, FILE_LINE[3])) > 2000, "the click did not mark the file"
+        click(g, *OK_BUTTON)
+        assert g.wait_for(in_play, 10), "OK on the file clicked at scale 2 did not play it"
+
+
+def wait_size(g, size, timeout=10):
+    """Wait for a window of this size, then find the picture anew and give it the keys."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and size not in window_sizes(g):
+        time.sleep(0.1)
+    assert size in window_sizes(g), "no %r window: %r" % (size, window_sizes(g))
+    time.sleep(0.5)
+    g.window = None
+    g.find_window()
+    g.focus()
+
+
+def pause_and_quit_prompt(game_dir, s):
+    """(the pause, the quit prompt) in play in a window at scale s, both at 1x; at scale 2, F11
+    twice in the pause, which must neither end it nor be taken for its key."""
+    shots = []
+    with Game(game_dir, sound=False, screen="1920x1080", args=["--windowed", "--scale", str(s)]) as g:
+        to_menu(g)
+        press(g, "Return")
+        assert wait_play(g), "New game did not reach play"
+        time.sleep(1)
+        press(g, "p")
+        pic = g.wait_for(lambda p: checkerboard_share(p) > 0.9, 5)
+        assert pic, "P did not pause at scale %d" % s
+        time.sleep(0.3)
+        big = g.shot_scaled()
+        assert big.blocks_uniform(s), "the pause is not drawn at scale %d" % s
+        shots.append(big.sampled(s))
+        if s == 2:
+            for size in ((1920, 1080), (1280, 960)):
+                g.key("F11", hold=0.1)
+                wait_size(g, size)
+                assert checkerboard_share(g.shot()) > 0.9, "F11 ended the pause (%r window)" % (size,)
+        press(g, "space")
+        assert g.wait_for(in_play, 5), "a key did not end the pause"
+        before = g.shot().count(white, QUIT_RECT)
+        press(g, "Escape")
+        pic = g.wait_for(lambda p: p.count(white, QUIT_RECT) > before + 300, 5)
+        assert pic, "Escape did not show the quit prompt at scale %d" % s
+        time.sleep(0.3)
+        big = g.shot_scaled()
+        assert big.blocks_uniform(s), "the quit prompt is not drawn at scale %d" % s
+        shots.append(big.sampled(s))
+        press(g, "n")
+        assert g.wait_for(in_play, 5), "N did not return to play"
+    return shots
+
+
+def pause_and_quit_prompt_at_2x_as_at_1x(game_dir):
+    one = pause_and_quit_prompt(game_dir, 1)
+    two = pause_and_quit_prompt(game_dir, 2)
+    below_status = (0, 40, WIDTH, HEIGHT)
+    for name, a, b in (("pause", one[0], two[0]), ("quit prompt", one[1], two[1])):
+        x0, y0, x1, y1 = below_status
+        same = sum(1 for p, q in zip(a.pixels(x0, y0, x1, y1), b.pixels(x0, y0, x1, y1)) if near(p, q, 6))
+        share = same / ((x1 - x0) * (y1 - y0))
+        assert share > 0.97, "the %s at 2x differs from 1x (%.3f alike)" % (name, share)
+    assert white_mask(one[1], QUIT_RECT) == white_mask(two[1], QUIT_RECT), "\"Quit: Y/N\" differs at 2x"
+
+
 if __name__ == "__main__":
     harness.main([("windows_at_scale_2_and_3", windows_at_scale_2_and_3),
                   ("default_and_kept_scale", default_and_kept_scale),
                   ("full_screen_at_the_desktop_size", full_screen_at_the_desktop_size),
-                  ("f11_in_play", f11_in_play)])
+                  ("f11_in_play", f11_in_play),
+                  ("click_on_a_file_at_scale_2", click_on_a_file_at_scale_2),
+                  ("pause_and_quit_prompt_at_2x_as_at_1x", pause_and_quit_prompt_at_2x_as_at_1x)])
