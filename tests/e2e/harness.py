@@ -23,6 +23,7 @@ WIDTH, HEIGHT = 640, 480  # the game's picture; on the screen it is scaled by a 
 # scaled runs of the screens' tests set them (tests/e2e/CMakeLists.txt).
 SCREEN = os.environ.get("KIPO_E2E_SCREEN", "1024x768")
 ARGS = tuple(os.environ.get("KIPO_E2E_ARGS", "").split())
+CHECK_BLOCKS = bool(os.environ.get("KIPO_E2E_CHECK_BLOCKS"))
 
 
 def skip_unless_tools():
@@ -483,9 +484,15 @@ class Game:
         return self.grab(x, y, WIDTH * self.scale, HEIGHT * self.scale)
 
     def shot(self):
-        """The game's picture at 1x (every s-th pixel of the screen's when it is scaled by s)."""
+        """The game's picture at 1x (every s-th pixel of the screen's when it is scaled by s).
+        With KIPO_E2E_CHECK_BLOCKS set (the scaled runs), a scaled picture must be made of
+        whole s x s blocks."""
         pic = self.shot_scaled()
-        return pic if self.scale == 1 else pic.sampled(self.scale)
+        if self.scale == 1:
+            return pic
+        assert not CHECK_BLOCKS or pic.blocks_uniform(self.scale), \
+            "a picture at scale %d is not made of %d x %d blocks" % (self.scale, self.scale, self.scale)
+        return pic.sampled(self.scale)
 
     def wait_for(self, test, timeout, interval=0.05):
         """Take pictures until test(picture) holds; returns that picture, or None."""
