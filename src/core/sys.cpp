@@ -195,9 +195,10 @@ bool sys_take_focus_lost() {
 void sys_simulate_focus_lost() { focus_lost.store(true); }
 
 namespace {
-// The game draws a 640 x 480 picture; `shown` holds the picture as the screen shows it
-// (headless: it is the screen). In real mode the screen is a window of 640s x 480s or the
-// desktop-size full screen, and each game pixel becomes an s x s block there, centred on black.
+// The game draws a 640 x 480 picture; `shown` holds the picture as the screen shows it. In
+// real mode it is also what sys_screen hands out, and the screen is a window of 640s x 480s or
+// the desktop-size full screen, each game pixel an s x s block there, centred on black; headless,
+// the screen is the memory bitmap `headless_screen` at 1x.
 // On X11 every row copied is converted to the display's depth, which is most of the game's own
 // processor time; a frame of play mostly repeats the last one, so only the rows that differ
 // from `shown` are copied.
