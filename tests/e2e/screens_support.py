@@ -81,6 +81,7 @@ def fullscreen_label_on(pic):
 
 
 HEARTS = (90, 0, 200, 36)   # the energy hearts of the status bar
+CLOCK = (570, 0, 640, 30)   # the seconds left, top right of the status bar
 QUIT_RECT = (290, 240, 450, 270)  # "Quit: Y/N"
 
 
@@ -92,6 +93,19 @@ def in_play(pic):
     """A frame of play: the status bar's hearts (at least one of them; the title fade has no
     status bar) and no pause checkerboard (which blacks out half the frame)."""
     return pic.count(red, HEARTS) > 200 and pic.fraction(is_black) < 0.3
+
+
+def checkerboard_share(pic, rect=(0, 60, 640, 480)):
+    """Share of the even squares (x + y even) that are black while their odd neighbours are not."""
+    x0, y0, x1, y1 = rect
+    hits = total = 0
+    for y in range(y0, y1, 7):
+        for x in range(x0 + (y & 1), x1 - 1, 14):  # x + y even
+            if is_black(pic.pixel(x + 1, y)):
+                continue
+            total += 1
+            hits += is_black(pic.pixel(x, y))
+    return hits / max(1, total)
 
 
 def white_mask(pic, rect):

@@ -12,8 +12,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import HEIGHT, WIDTH, Game, is_black, near, palette, to_8bit, to_menu, white  # noqa: E402
 import play_support as ps  # noqa: E402
-from screens_support import QUIT_RECT, click, in_play, press, select, wait_play, white_mask  # noqa: E402
-from test_focus_pause import checkerboard_share  # noqa: E402
+from screens_support import (CLOCK, QUIT_RECT, checkerboard_share, click, in_play, press, select,  # noqa: E402
+                             wait_play, white_mask)
 
 KEPT = "display.cfg"
 CUSTOM = 2                    # "Custom levels" in the main menu
@@ -102,15 +102,11 @@ def f11_in_play(game_dir):
         assert not [c for c in before.colours() if not any(near(c, q, 3) for q in colours)], "strange colours"
         time.sleep(1)
         for full, size in ((True, (1920, 1080)), (False, (1280, 960))):
+            shown_clock = white_mask(g.shot(), CLOCK)
             g.key("F11", hold=0.1)
-            deadline = time.time() + 10
-            while time.time() < deadline and size not in window_sizes(g):
-                time.sleep(0.1)
-            assert size in window_sizes(g), "F11 gave no %r window: %r" % (size, window_sizes(g))
-            time.sleep(0.5)
-            g.window = None
-            g.find_window()
-            g.focus()
+            wait_size(g, size)
+            # the level clock counts on (it shows whole seconds)
+            assert g.wait_for(lambda p: white_mask(p, CLOCK) != shown_clock, 3), "the clock stopped with F11"
             assert g.scale == 2 and (g.window[:2] == (320, 60)) == full, "picture at %r among %r" % (g.window,
                                                                                                   g.windows())
             time.sleep(0.5)

@@ -7,20 +7,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import Game, is_black  # noqa: E402
-
-
-def checkerboard_share(pic, rect=(0, 60, 640, 480)):
-    """Share of the even squares (x + y even) that are black while their odd neighbours are not."""
-    x0, y0, x1, y1 = rect
-    hits = total = 0
-    for y in range(y0, y1, 7):
-        for x in range(x0 + (y & 1), x1 - 1, 14):  # x + y even
-            if is_black(pic.pixel(x + 1, y)):
-                continue
-            total += 1
-            hits += is_black(pic.pixel(x, y))
-    return hits / max(1, total)
+from harness import Game  # noqa: E402
+from screens_support import checkerboard_share  # noqa: E402
 
 
 def root_window(g):

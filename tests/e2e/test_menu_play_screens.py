@@ -9,12 +9,12 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Picture, is_black, near  # noqa: E402
-from screens_support import Game, game_files, in_play, press, read, to_menu, wait_play, white, white_mask  # noqa: E402
+from screens_support import (CLOCK, Game, game_files, in_play, press, read, to_menu, wait_play, white,  # noqa: E402
+                             white_mask)
 
 PAUSE_TEXT = (230, 240, 420, 270)
 # A first level without enemies, where the hero stands still until it is walked.
 QUIET_LEVEL = {0: "exit_run.txt"}
-CLOCK = (570, 0, 640, 30)  # the seconds left, top right of the status bar
 
 
 def clock(pic):
