@@ -12,8 +12,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import HEIGHT, WIDTH, Game, is_black, near, palette, to_8bit, to_menu, white  # noqa: E402
 import play_support as ps  # noqa: E402
-from screens_support import (CLOCK, QUIT_RECT, checkerboard_share, click, in_play, press, select,  # noqa: E402
-                             wait_play, white_mask)
+from harness import OPTION_ITEMS, marker_at, menu_shown  # noqa: E402
+from screens_support import (CLOCK, QUIT_RECT, checkerboard_share, click, fullscreen_label_on, in_play,  # noqa: E402
+                             press, select, settings, wait_file, wait_play, white_mask)
 
 KEPT = "display.cfg"
 CUSTOM = 2                    # "Custom levels" in the main menu
@@ -211,10 +212,31 @@ def pause_and_quit_prompt_at_2x_as_at_1x(game_dir):
     assert white_mask(one[1], QUIT_RECT) == white_mask(two[1], QUIT_RECT), "\"Quit: Y/N\" differs at 2x"
 
 
+def f11_in_the_menu_is_the_options_item(game_dir):
+    """F11 in the menu changes what the Options item would: the label and `fullscreen`."""
+    with Game(game_dir, sound=False, screen="1920x1080", args=["--windowed", "--scale", "2"]) as g:
+        to_menu(g)
+        g.key("F11", hold=0.1)
+        wait_size(g, (1920, 1080))
+        assert menu_shown(g.shot()), "F11 moved the marker or left the menu"
+        select(g, 3)
+        press(g, "Return")
+        pic = g.wait_for(lambda p: marker_at(p, OPTION_ITEMS) == 0, 5)
+        assert pic and fullscreen_label_on(pic), "after F11 the Options item does not read \"Fullscreen: on\""
+        press(g, "Escape")  # to "Back"
+        press(g, "Return")
+        assert g.wait_for(menu_shown, 5)
+        press(g, "Escape")  # to "Exit"
+        press(g, "Escape")  # and out, writing the settings
+        assert wait_file(os.path.join(g.folder, "game.ini")), "no game.ini after Exit"
+        assert settings(os.path.join(g.folder, "game.ini"))[5] != 0, "F11's full screen was not kept"
+
+
 if __name__ == "__main__":
     harness.main([("windows_at_scale_2_and_3", windows_at_scale_2_and_3),
                   ("default_and_kept_scale", default_and_kept_scale),
                   ("full_screen_at_the_desktop_size", full_screen_at_the_desktop_size),
                   ("f11_in_play", f11_in_play),
                   ("click_on_a_file_at_scale_2", click_on_a_file_at_scale_2),
-                  ("pause_and_quit_prompt_at_2x_as_at_1x", pause_and_quit_prompt_at_2x_as_at_1x)])
+                  ("pause_and_quit_prompt_at_2x_as_at_1x", pause_and_quit_prompt_at_2x_as_at_1x),
+                  ("f11_in_the_menu_is_the_options_item", f11_in_the_menu_is_the_options_item)])
