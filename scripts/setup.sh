@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 # What the game needs to build and run.
 packages=(build-essential cmake pkg-config liballegro4-dev libaldmb1-dev zlib1g-dev)
 # What the tests need.
-test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
+test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils x11-xserver-utils
                imagemagick sox alsa-utils libasound2-plugins pulseaudio openmpt123 python3
                desktop-file-utils appstream man-db lintian)
 want=("${packages[@]}")

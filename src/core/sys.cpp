@@ -1,12 +1,15 @@
 // The platform edge: Allegro in a window (real mode), or a memory screen with virtual time
 // (headless mode), so that tests drive the very code the game runs.
 #include "core/sys.h"
+#include "core/display.h"
 #include "core/keytable.h"
 #include "core/timers.h"
 #include <semaphore.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <vector>
 
 sys_mode sysmode = sys_mode::real;
@@ -23,6 +27,7 @@ bool sys_draw_frames = false;
 char sys_last_message[256];
 const char* sys_file_select_answer = nullptr;
 FONT* sys_gui_font = nullptr;
+void (*sys_toggle_full)() = nullptr;
 
 namespace {
 
@@ -130,6 +135,9 @@ void mark_first_picture() {
 #endif
 }
 
+// Every wait of real mode starts here (defined with the screen's functions below).
+void serve_display();
+
 void copy_message(const char* text) {
     std::snprintf(sys_last_message, sizeof sys_last_message, "%s", text ? text : "");
 }
@@ -185,6 +193,7 @@ void sys_wait_tick() {
         sys_idle();
         return;
     }
+    serve_display();
     if (!frame_clock_running) {
         rest(1);
         return;
@@ -200,6 +209,7 @@ void sys_rest(int ms) {
         advance_ms(ms);
         return;
     }
+    serve_display();
     rest(ms);
     count_ticks();
 }
@@ -255,7 +265,19 @@ void sys_watch_focus() {
     set_display_switch_callback(SWITCH_OUT, on_switch_out);
 }
 
-bool sys_take_focus_lost() { return focus_lost.exchange(false); }
+// A new screen mode takes the focus from the old window for a moment: that is no pause.
+namespace {
+std::atomic<long long> mode_set_ms{-1000000};
+long long now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+bool sys_take_focus_lost() {
+    const bool lost = focus_lost.exchange(false);
+    return lost && (sysmode == sys_mode::headless || now_ms() - mode_set_ms.load() > 1000);
+}
 void sys_simulate_focus_lost() { focus_lost.store(true); }
 
 namespace {
@@ -264,66 +286,246 @@ namespace {
 // set without that wait.
 void set_shown_palette(const RGB* pal) { set_palette_range(pal, 0, PAL_SIZE - 1, FALSE); }
 
-// The rows of the picture last copied to the screen. On X11 every row copied is converted to
-// the display's depth, which is most of the game's own processor time; a frame of play mostly
-// repeats the last one, so only the rows that differ are copied.
-std::vector<unsigned char> shown_rows;
-BITMAP* shown_on = nullptr;  // the screen they were copied to; a new screen starts afresh
-int shown_w = 0, shown_h = 0;
+// The game draws a 640 x 480 picture; `shown` holds the picture as the screen shows it. In
+// real mode it is also what sys_screen hands out, and the screen is a window of 640s x 480s or
+// the desktop-size full screen, each game pixel an s x s block there, centred on black; headless,
+// the screen is the memory bitmap `headless_screen` at 1x.
+// On X11 every row copied is converted to the display's depth, which is most of the game's own
+// processor time; a frame of play mostly repeats the last one, so only the rows that differ
+// from `shown` are copied.
+BITMAP* shown = nullptr;
+BITMAP* wide = nullptr;        // scaled rows on their way to the screen (scale above 1)
+int shown_scale = 1, shown_x = 0, shown_y = 0;
+bool shown_stale = true;       // `shown` was drawn on, or the screen is new: copy it whole
 
-BITMAP* visible() { return sysmode == sys_mode::headless ? headless_screen : screen; }
-void forget_shown() { shown_on = nullptr; }
+BITMAP* headless_display = nullptr;  // headless: a scaled screen of memory (benchmarks)
 
-bool can_compare(BITMAP* bmp, BITMAP* target) {
-    return is_memory_bitmap(bmp) && bitmap_color_depth(bmp) == 8 && bmp->w == target->w && bmp->h == target->h;
+// Whether the screen is the game's (set by sys_set_mode): a program with a screen of its own
+// (the level editor) draws on the screen itself, as it sets it up.
+bool game_screen = false;
+
+BITMAP* record() {
+    if (!shown) shown = create_bitmap_ex(8, picture_w, picture_h);
+    return shown;
+}
+// What sys_screen hands out: headless, the screen itself; real, the picture the screen shows.
+BITMAP* picture() {
+    if (sysmode == sys_mode::headless) return headless_screen;
+    return game_screen ? record() : screen;
+}
+void forget_shown() { shown_stale = true; }
+
+bool can_compare(BITMAP* bmp, BITMAP* pic) {
+    return is_memory_bitmap(bmp) && bitmap_color_depth(bmp) == 8 && bmp->w == pic->w && bmp->h == pic->h;
 }
 
-// Copy the rows of bmp that differ from the last picture shown; returns false when the whole
-// picture has to be copied instead.
-bool copy_changed_rows(BITMAP* bmp, BITMAP* target) {
-    if (!can_compare(bmp, target)) {
-        forget_shown();
-        return false;
+// Rows [y0, y1) of `shown` onto the screen.
+void put_rows(int y0, int y1) {
+    if (y1 <= y0) return;
+    if (sysmode == sys_mode::headless) {
+        blit(shown, headless_screen, 0, y0, 0, y0, picture_w, y1 - y0);
+        if (headless_display && wide) {
+            scale_rows(shown, y0, y1, wide, shown_scale);
+            blit(wide, headless_display, 0, y0 * shown_scale, 0, y0 * shown_scale, picture_w * shown_scale,
+                 (y1 - y0) * shown_scale);
+        }
+        return;
     }
+    if (!screen) return;
+    const int s = shown_scale;
+    if (s == 1) {
+        blit(shown, screen, 0, y0, shown_x, shown_y + y0, picture_w, y1 - y0);
+        return;
+    }
+    scale_rows(shown, y0, y1, wide, s);
+    blit(wide, screen, 0, y0 * s, shown_x, shown_y + y0 * s, picture_w * s, (y1 - y0) * s);
+}
+
+void acquire() {
+    if (sysmode == sys_mode::real) acquire_screen();
+}
+void release() {
+    if (sysmode == sys_mode::real) release_screen();
+}
+
+// The whole of `shown` onto the screen, when something drew on it since the last copy.
+void show_stale() {
+    if (!shown_stale || sysmode == sys_mode::headless || !shown || !screen) return;
+    shown_stale = false;
+    acquire();
+    put_rows(0, picture_h);
+    release();
+}
+
+// Copy the rows of bmp that differ from the picture shown; false when it cannot be compared.
+bool copy_changed_rows(BITMAP* bmp, BITMAP* pic) {
+    if (!can_compare(bmp, pic)) return false;
     const int w = bmp->w, h = bmp->h;
-    const bool known = shown_on == target && shown_w == w && shown_h == h;
-    if (!known) {
-        shown_rows.assign(static_cast<size_t>(w) * h, 0);
-        shown_on = target;
-        shown_w = w;
-        shown_h = h;
-    }
+    const bool known = !shown_stale;
+    shown_stale = false;
     int y = 0;
     while (y < h) {
-        unsigned char* last = &shown_rows[static_cast<size_t>(y) * w];
-        if (known && std::memcmp(bmp->line[y], last, w) == 0) {
+        if (known && std::memcmp(bmp->line[y], pic->line[y], w) == 0) {
             ++y;
             continue;
         }
         const int first = y;
         do {
-            std::memcpy(&shown_rows[static_cast<size_t>(y) * w], bmp->line[y], w);
+            std::memcpy(pic->line[y], bmp->line[y], w);
             ++y;
-        } while (y < h && (!known || std::memcmp(bmp->line[y], &shown_rows[static_cast<size_t>(y) * w], w) != 0));
-        blit(bmp, target, 0, first, 0, first, w, y - first);
+        } while (y < h && (!known || std::memcmp(bmp->line[y], pic->line[y], w) != 0));
+        put_rows(first, y);
     }
     return true;
 }
+
+// F11, taken from the keyboard before the game sees it: pressed once per press (not per
+// repeat), carried out by the game's own thread when it next waits.
+std::atomic<bool> f11_down{false};
+std::atomic<bool> f11_pending{false};
+
+void (*next_lowlevel)(int) = nullptr;  // the key table's watch of repeats
+int (*next_buffered)(int) = nullptr;
+
+void on_key_lowlevel(int scancode) {
+    if ((scancode & 0x7f) != KEY_F11) {
+        if (next_lowlevel) next_lowlevel(scancode);
+        return;
+    }
+    const bool pressed = (scancode & 0x80) == 0;
+    if (pressed && !f11_down.exchange(true)) f11_pending.store(true);
+    if (!pressed) f11_down.store(false);
+}
+END_OF_FUNCTION(on_key_lowlevel)
+
+int on_key_buffered(int k) {
+    if ((k >> 8) != KEY_F11) return next_buffered ? next_buffered(k) : k;
+    key[KEY_F11] = 0;  // never seen as a held key either
+    return 0;          // dropped from the buffer
+}
+END_OF_FUNCTION(on_key_buffered)
+
+// What every wait does first: the picture drawn straight onto the screen goes up, and F11
+// switches between full screen and the window.
+void serve_display() {
+    if (sysmode == sys_mode::headless) return;
+    show_stale();
+    if (f11_pending.exchange(false)) {
+        key[KEY_F11] = 0;
+        if (sys_toggle_full) sys_toggle_full();
+        show_stale();
+    }
+}
+
+int desktop_w = 0, desktop_h = 0;
+void find_desktop() {
+    if (desktop_w > 0) return;
+    if (get_desktop_resolution(&desktop_w, &desktop_h) != 0 || desktop_w <= 0 || desktop_h <= 0) {
+        desktop_w = picture_w;
+        desktop_h = picture_h;
+    }
+}
+
+// After a mode is set: the scale and place of the picture on the new screen, black around it.
+void place_picture(int scale) {
+    shown_scale = std::min(scale, scale_fitting(SCREEN_W, SCREEN_H));
+    shown_x = (SCREEN_W - picture_w * shown_scale) / 2;
+    shown_y = (SCREEN_H - picture_h * shown_scale) / 2;
+    if (wide) destroy_bitmap(wide);
+    wide = shown_scale > 1 ? create_bitmap_ex(8, picture_w * shown_scale, picture_h * shown_scale) : nullptr;
+    if (shown_scale > 1 && !wide) {  // no memory for the scaled rows: show the picture unscaled
+        shown_scale = 1;
+        shown_x = (SCREEN_W - picture_w) / 2;
+        shown_y = (SCREEN_H - picture_h) / 2;
+    }
+    clear_to_color(screen, 0);
+    forget_shown();
+}
 }  // namespace
 
-// Whoever draws straight onto the screen makes the record of its rows unreliable.
+// Whoever draws straight onto the screen draws on the picture shown; it goes up whole at the
+// next wait or copy.
 BITMAP* sys_screen() {
     forget_shown();
-    return visible();
+    return picture();
 }
 
 void sys_present(BITMAP* bmp) {
-    BITMAP* target = visible();
-    if (!bmp || !target) return;
+    if (sysmode == sys_mode::real && !game_screen) {  // a program's own screen: copied as it is
+        if (!bmp || !screen) return;
+        acquire_screen();
+        blit(bmp, screen, 0, 0, 0, 0, bmp->w, bmp->h);
+        release_screen();
+        return;
+    }
+    BITMAP* pic = record();
+    if (!bmp || !pic) return;
     mark_first_picture();
-    if (sysmode == sys_mode::real) acquire_screen();
-    if (!copy_changed_rows(bmp, target)) blit(bmp, target, 0, 0, 0, 0, bmp->w, bmp->h);
-    if (sysmode == sys_mode::real) release_screen();
+    if (bmp == pic) {
+        show_stale();
+        return;
+    }
+    acquire();
+    if (!copy_changed_rows(bmp, pic)) {
+        blit(bmp, pic, 0, 0, 0, 0, bmp->w, bmp->h);
+        shown_stale = false;
+        put_rows(0, picture_h);
+    }
+    release();
+}
+
+int sys_set_mode(int card) {
+    if (sysmode == sys_mode::headless) return 0;
+    find_desktop();
+    int result;
+    int scale = 1;
+    if (card == GFX_AUTODETECT_WINDOWED) {
+        bool fell_back = false;
+        scale = window_scale(display_scale, desktop_w, desktop_h, &fell_back);
+        if (fell_back)
+            std::fprintf(stderr, "kipo: a window at scale %d does not fit the desktop (%d x %d): scale %d\n",
+                         display_scale, desktop_w, desktop_h, scale);
+        result = set_gfx_mode(card, picture_w * scale, picture_h * scale, 0, 0);
+    } else if (card == GFX_AUTODETECT || card == GFX_AUTODETECT_FULLSCREEN) {
+        // The desktop's own size, so that the monitor's mode never changes.
+        scale = scale_fitting(desktop_w, desktop_h);
+        result = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, desktop_w, desktop_h, 0, 0);
+    } else {
+        result = set_gfx_mode(card, picture_w, picture_h, 0, 0);
+    }
+    if (result == 0) {
+        game_screen = true;
+        place_picture(scale);
+    }
+    mode_set_ms.store(now_ms());
+    return result;
+}
+
+BITMAP* sys_headless_display(int scale) {
+    if (sysmode != sys_mode::headless) return nullptr;
+    if (headless_display) destroy_bitmap(headless_display);
+    if (wide) destroy_bitmap(wide);
+    headless_display = wide = nullptr;
+    shown_scale = 1;
+    forget_shown();
+    if (!valid_scale(scale)) return nullptr;
+    headless_display = create_bitmap_ex(8, picture_w * scale, picture_h * scale);
+    wide = create_bitmap_ex(8, picture_w * scale, picture_h * scale);
+    shown_scale = scale;
+    forget_shown();
+    return headless_display;
+}
+
+void sys_watch_keys() {
+    if (sysmode == sys_mode::headless) return;
+    LOCK_FUNCTION(on_key_lowlevel);
+    LOCK_FUNCTION(on_key_buffered);
+    // After the key table's watch (key_watch_repeats): F11 is taken here, every other key
+    // goes on to it.
+    if (keyboard_lowlevel_callback != on_key_lowlevel) next_lowlevel = keyboard_lowlevel_callback;
+    if (keyboard_callback != on_key_buffered) next_buffered = keyboard_callback;
+    keyboard_lowlevel_callback = on_key_lowlevel;
+    keyboard_callback = on_key_buffered;
 }
 
 void sys_set_palette(const RGB* pal) {
@@ -365,15 +567,22 @@ void sys_fade_in(const RGB* pal, int speed) {
     if (!pal) return;
     mark_first_picture();
     // Headless: no retrace to wait on; the palette is there at once.
-    if (sysmode == sys_mode::headless) set_shown_palette(pal);
-    else if (speed > 0 && speed <= 64) fade_between(black_palette, pal, speed, false);
+    if (sysmode == sys_mode::headless) {
+        set_shown_palette(pal);
+        return;
+    }
+    show_stale();
+    if (speed > 0 && speed <= 64) fade_between(black_palette, pal, speed, false);
     else fade_in(pal, speed);
 }
 
 void sys_fade_out(int speed) {
     if (sysmode == sys_mode::headless) {
         set_shown_palette(black_palette);
-    } else if (speed > 0 && speed <= 64) {
+        return;
+    }
+    show_stale();
+    if (speed > 0 && speed <= 64) {
         PALETTE now;
         get_palette(now);
         fade_between(now, black_palette, speed, true);
@@ -384,6 +593,7 @@ void sys_fade_out(int speed) {
 
 bool sys_keypressed() {
     if (sysmode == sys_mode::headless) return !key_queue.empty();
+    serve_display();
     return keypressed();
 }
 
@@ -447,6 +657,93 @@ struct paced_dialog {
 };
 }  // namespace
 
+namespace {
+// The library's dialogs (the file selector, alert boxes) draw on the picture like the rest of
+// the game; while one runs, its mouse is read in the picture's pixels and what it drew goes
+// up every frame or so. The pointer is the window system's (it is not part of the picture, so
+// it needs no scaling); without that, the library's own is drawn into the picture.
+BITMAP* gui_seen = nullptr;  // the picture as last put up while a dialog runs
+std::chrono::steady_clock::time_point gui_last_shown;
+int (*library_mouse_x)() = nullptr;
+int (*library_mouse_y)() = nullptr;
+int (*library_mouse_b)() = nullptr;
+
+int picture_mouse_x() {
+    return std::clamp((library_mouse_x() - shown_x) / std::max(1, shown_scale), 0, picture_w - 1);
+}
+int picture_mouse_y() {
+    return std::clamp((library_mouse_y() - shown_y) / std::max(1, shown_scale), 0, picture_h - 1);
+}
+
+// Called by the dialog once every pass: a good moment to put up what it drew.
+int picture_mouse_b() {
+    const auto now = std::chrono::steady_clock::now();
+    if (gui_seen && shown && now - gui_last_shown >= std::chrono::milliseconds(15)) {
+        gui_last_shown = now;
+        acquire();
+        for (int y = 0; y < picture_h;) {
+            if (std::memcmp(shown->line[y], gui_seen->line[y], picture_w) == 0) {
+                ++y;
+                continue;
+            }
+            const int first = y;
+            while (y < picture_h && std::memcmp(shown->line[y], gui_seen->line[y], picture_w) != 0) {
+                std::memcpy(gui_seen->line[y], shown->line[y], picture_w);
+                ++y;
+            }
+            put_rows(first, y);
+        }
+        release();
+    }
+    return library_mouse_b();
+}
+
+struct dialog_on_picture {
+    bool hardware_pointer = false;
+    int screen_w_was = 0, screen_h_was = 0;
+    dialog_on_picture() {
+        picture();
+        // The library centres its dialogs on SCREEN_W x SCREEN_H: the picture's size for now.
+        screen_w_was = gfx_driver->w;
+        screen_h_was = gfx_driver->h;
+        gfx_driver->w = picture_w;
+        gfx_driver->h = picture_h;
+        show_stale();
+        gui_seen = create_bitmap_ex(8, picture_w, picture_h);
+        if (gui_seen) blit(shown, gui_seen, 0, 0, 0, 0, picture_w, picture_h);
+        gui_last_shown = std::chrono::steady_clock::now();
+        gui_set_screen(shown);
+        library_mouse_x = gui_mouse_x;
+        library_mouse_y = gui_mouse_y;
+        library_mouse_b = gui_mouse_b;
+        gui_mouse_x = picture_mouse_x;
+        gui_mouse_y = picture_mouse_y;
+        gui_mouse_b = picture_mouse_b;
+        enable_hardware_cursor();
+        show_mouse(screen);
+        hardware_pointer = (gfx_capabilities & GFX_HW_CURSOR) != 0;
+        if (!hardware_pointer) show_mouse(nullptr);  // the dialog shows the library's own
+    }
+    ~dialog_on_picture() {
+        gfx_driver->w = screen_w_was;
+        gfx_driver->h = screen_h_was;
+        show_mouse(nullptr);
+        disable_hardware_cursor();
+        gui_mouse_x = library_mouse_x;
+        gui_mouse_y = library_mouse_y;
+        gui_mouse_b = library_mouse_b;
+        gui_set_screen(nullptr);
+        if (gui_seen) destroy_bitmap(gui_seen);
+        gui_seen = nullptr;
+        f11_pending.store(false);  // not while a dialog runs
+        forget_shown();
+        show_stale();
+    }
+    dialog_on_picture(const dialog_on_picture&) = delete;
+    dialog_on_picture& operator=(const dialog_on_picture&) = delete;
+};
+}  // namespace
+
 void sys_message(const char* text) {
     copy_message(text);
     forget_shown();
@@ -459,9 +756,13 @@ void sys_message(const char* text) {
 void sys_alert(const char* text) {
     copy_message(text);
     forget_shown();
-    if (sysmode == sys_mode::real) {
-        const paced_dialog paced;
-        alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+    if (sysmode == sys_mode::real && gfx_driver) {
+        {
+            const paced_dialog paced;
+            std::optional<dialog_on_picture> on_picture;
+            if (game_screen) on_picture.emplace();
+            alert(text, nullptr, nullptr, "OK", nullptr, 'y', 0);
+        }
         count_ticks();
     }
 }
@@ -475,7 +776,7 @@ int sys_file_select(const char* title, char* path, const char* ext, int size) {
             std::snprintf(path, static_cast<size_t>(size), "%s", sys_file_select_answer);
             chosen = 1;
         }
-    } else {
+    } else if (gfx_driver) {
         // The selector in the game's font and colours (white on the night blue of the menu)
         // instead of the library's magenta on black, and wide enough for whole file names.
         // The library's own look comes back afterwards.
@@ -487,6 +788,8 @@ int sys_file_select(const char* title, char* path, const char* ext, int size) {
         gui_bg_color = makecol(24, 34, 76);
         {
             const paced_dialog paced;
+            std::optional<dialog_on_picture> on_picture;
+            if (game_screen) on_picture.emplace();
             chosen = file_select_ex(title, path, ext, size, 600, 440);
         }
         count_ticks();

@@ -39,10 +39,27 @@ void sys_advance_ticks(int n);
 // headless: sys_draw_frames).
 bool sys_frame_due();
 
-// The visible screen: `screen` in real mode, a memory bitmap in headless mode.
+// The visible picture, 640 x 480 and 8-bit in every mode: a memory bitmap that the screen
+// shows (scaled by a whole number, centred on black); headless, it is the screen. What is
+// drawn on it straight goes up at the next wait (sys_idle, sys_rest, sys_readkey, ...).
 BITMAP* sys_screen();
-// Copy a whole bitmap to the visible screen (under acquire/release where needed).
+// Copy a whole bitmap to the visible picture and the screen: only the rows that changed.
 void sys_present(BITMAP* bmp);
+
+// Set a screen mode for the picture: GFX_AUTODETECT_WINDOWED opens a window of 640s x 480s
+// (s: display_scale when it fits the desktop, else the largest that does, see core/display.h);
+// GFX_AUTODETECT or GFX_AUTODETECT_FULLSCREEN the full screen at the desktop's own size, the
+// picture scaled by the largest whole number that fits; any other card 640 x 480. Returns
+// set_gfx_mode's result; headless: 0, nothing set.
+int sys_set_mode(int card);
+// Real mode: F11 is taken from the keyboard (neither buffered nor held for the game) and, at
+// the next wait, runs sys_toggle_full (the Options item's toggle, set by the menu).
+void sys_watch_keys();
+extern void (*sys_toggle_full)();
+// Headless (benchmarks, tests): from now on sys_present also puts the picture, scaled by
+// `scale`, on a memory bitmap of 640s x 480s, as the real screen gets it. Returns that bitmap
+// (owned here); 0 removes it.
+BITMAP* sys_headless_display(int scale);
 
 // Palettes and fades (headless: the palette is set at once, nothing waits on a retrace).
 void sys_set_palette(const RGB* pal);

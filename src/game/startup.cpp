@@ -10,6 +10,8 @@
 #include "core/keytable.h"
 #include "core/pad.h"
 #include "core/paths.h"
+#include "core/display.h"
+#include "persist/display_settings.h"
 #include "core/state.h"
 #include "core/sys.h"
 #include "core/timers.h"
@@ -62,11 +64,22 @@ int init_all() {
     pad_install();
     install_mouse();
 
+    sys_watch_keys();  // F11, after the key table's watch of repeats
+
     load_cfg();
     load_pad_settings();
+    // --scale N is kept in display.cfg (beside game.ini) for the next starts as well.
+    if (run_options.scale > 0) {
+        display_scale = run_options.scale;
+        if (!save_display_scale(run_options.scale, config_file(display_settings_file).c_str()))
+            std::fprintf(stderr, "kipo: could not keep the scale in %s\n", display_settings_file);
+    } else {
+        display_scale = load_display_scale(config_file(display_settings_file).c_str());
+    }
 
-    const int card = start_full_screen(fullscreen) ? GFX_AUTODETECT : GFX_AUTODETECT_WINDOWED;
-    if (set_gfx_mode(card, screen_w, screen_h, 0, 0) != 0) return fail("Could not set gfx mode");
+    // Full screen at the desktop's size; where that cannot be, the window.
+    const bool full = start_full_screen(fullscreen) && sys_set_mode(GFX_AUTODETECT_FULLSCREEN) == 0;
+    if (!full && sys_set_mode(GFX_AUTODETECT_WINDOWED) != 0) return fail("Could not set gfx mode");
     sys_bench_mark("window");
     sys_watch_focus();
 
@@ -79,7 +92,7 @@ int init_all() {
         return fail("Could not configure sound");
     atexit(dumb_exit);
 
-    swap_screen = create_bitmap(SCREEN_W, SCREEN_H);
+    swap_screen = create_bitmap(screen_w, screen_h);  // the picture, whatever the screen
     if (!swap_screen) return fail("Could not reserve memory for screen buffer");
     clear(swap_screen);
 

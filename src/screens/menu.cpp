@@ -41,10 +41,8 @@ constexpr int main_last = 6, option_last = 4;
 constexpr int fullscreen_item = 2;
 constexpr int32_t volume_step = 51;  // five steps from 0 to 255
 
-int set_mode_library(int card, int w, int h) {
-    if (sysmode == sys_mode::headless) return 0;
-    return set_gfx_mode(card, w, h, 0, 0);
-}
+// The picture keeps its 640 x 480; the screen around it is the window or the desktop.
+int set_mode_library(int card, int, int) { return sys_set_mode(card); }
 
 // Autodetection may give a window where full screen was asked (or the other way round):
 // the label shows the mode the screen is really in.
@@ -77,6 +75,18 @@ void toggle_fullscreen(DATAFILE* dat) {
     sys_watch_focus();  // a new mode starts with the library's default switch behaviour
     sys_set_palette(static_cast<RGB*>(dat[defobj::palette].dat));
 }
+
+// F11: the same toggle, wherever the game waits for keys; the palette shown stays (the intro
+// and the fades have their own).
+const bool f11_registered = [] {
+    sys_toggle_full = [] {
+        PALETTE shown;
+        get_palette(shown);
+        toggle_fullscreen(def);
+        sys_set_palette(shown);
+    };
+    return true;
+}();
 
 // Whether a volume may take one step in this direction.
 bool volume_can_step(int32_t volume, int step) {

@@ -18,7 +18,12 @@ import time
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 
-WIDTH, HEIGHT = 640, 480
+WIDTH, HEIGHT = 640, 480  # the game's picture; on the screen it is scaled by a whole number
+# The private X server's size and the game's arguments unless a test asks for others; the
+# scaled runs of the screens' tests set them (tests/e2e/CMakeLists.txt).
+SCREEN = os.environ.get("KIPO_E2E_SCREEN", "1024x768")
+ARGS = tuple(os.environ.get("KIPO_E2E_ARGS", "").split())
+CHECK_BLOCKS = bool(os.environ.get("KIPO_E2E_CHECK_BLOCKS"))
 
 
 def skip_unless_tools():
@@ -77,6 +82,35 @@ class Picture:
     def colours(self, rect=None):
         x0, y0, x1, y1 = rect or (0, 0, self.w, self.h)
         return set(self.pixels(x0, y0, x1, y1))
+
+    def sampled(self, s, x0=0, y0=0):
+        """The picture whose pixel (x, y) is this one's (x0 + s x, y0 + s y): a scaled-up picture
+        back at 1x."""
+        w, h = (self.w - x0) // s, (self.h - y0) // s
+        out = bytearray(w * h * 3)
+        for y in range(h):
+            row = self.data[((y0 + y * s) * self.w + x0) * 3:((y0 + y * s) * self.w + x0 + w * s) * 3]
+            o = y * w * 3
+            for c in range(3):
+                out[o + c:o + w * 3:3] = row[c::3 * s]
+        pic = Picture.__new__(Picture)
+        pic.w, pic.h, pic.data = w, h, bytes(out)
+        return pic
+
+    def blocks_uniform(self, s):
+        """Whether every s x s block (from the top left) is of one colour."""
+        stride = self.w * 3
+        for by in range(0, self.h - s + 1, s):
+            first = self.data[by * stride:(by + 1) * stride]
+            for k in range(1, s):
+                if self.data[(by + k) * stride:(by + k + 1) * stride] != first:
+                    return False
+            for c in range(3):
+                lead = first[c::3 * s]
+                for k in range(1, s):
+                    if first[c + 3 * k::3 * s] != lead:
+                        return False
+        return True
 
     def save(self, path):
         with open(path, "wb") as f:
@@ -256,15 +290,15 @@ class Game:
     """One run of the game. Use as a context manager: everything it started ends on exit."""
 
     def __init__(self, game_dir, files=None, remove_data=(), sound=True, keep=False, binary=None, bare=False,
-                 env=None, args=(), xvfb_args=()):
+                 env=None, args=None, xvfb_args=(), screen=SCREEN):
         """`binary` runs another program than game_dir/kipo (an installed game), `bare` starts it
-        in an empty folder (no data/, no "custom levels/"), `env` adds variables, `args` options,
-        `xvfb_args` options of the X server (key repeat, say)."""
+        in an empty folder (no data/, no "custom levels/"), `env` adds variables, `args` options
+        (default: those of KIPO_E2E_ARGS, the scaled runs), `xvfb_args` options of the X server
+        (key repeat, say), `screen` its size."""
         self.game_dir = os.path.abspath(game_dir)
         self.binary = binary or os.path.join(self.game_dir, "kipo")
         self.bare = bare
         self.extra_env = dict(env or {})
-        self.args = list(args)
         self.files = files or {}
         self.remove_data = set(remove_data)
         self.sound = sound
@@ -273,7 +307,10 @@ class Game:
         self.procs = []  # (name, Popen), started here, ended here
         self.game = None
         self.display = None
-        self.window = None
+        self.window = None  # (x, y, window id): where the picture's top left lies on the root
+        self.scale = 1      # and its scale
+        self.screen = screen
+        self.args = list(ARGS if args is None else args)
 
     # --- setting up -------------------------------------------------------------------------
     def __enter__(self):
@@ -317,7 +354,7 @@ class Game:
     def _start_x(self):
         r, w = os.pipe()
         log = open(os.path.join(self.root, "xvfb.log"), "wb")
-        p = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        p = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen + "x24", "-nolisten", "tcp",
                               "-noreset"] + self.xvfb_args, pass_fds=(w,), stdout=log, stderr=subprocess.STDOUT,
                              stdin=subprocess.DEVNULL)
         os.close(w)
@@ -418,37 +455,86 @@ class Game:
         return None
 
     # --- the window -------------------------------------------------------------------------
-    size = (WIDTH, HEIGHT)  # of the window (other programs of the game have other sizes)
+    size = (WIDTH, HEIGHT)  # of the picture at 1x (other programs of the game have other sizes)
+
+    def windows(self):
+        """(id, w, h, absolute x, absolute y) of every window on the display."""
+        out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True, text=True).stdout
+        found = []
+        for line in out.splitlines():
+            words = line.split()
+            geometry = [w for w in words if "x" in w and "+" in w and w[0].isdigit()]
+            if not words or not words[0].startswith("0x") or not geometry:
+                continue
+            size, _, _ = geometry[0].partition("+")
+            w, h = [int(v) for v in size.split("x")]
+            # "WxH+x+y  +absx+absy": the absolute position is the second one
+            absolute = [w_ for w_ in words if w_.startswith("+")]
+            pos = absolute[-1] if absolute else "+" + geometry[0].partition("+")[2]
+            x, y = [int(v) for v in pos.lstrip("+").split("+")[:2]]
+            found.append((words[0], w, h, x, y))
+        return found
+
+    def screen_size(self):
+        return tuple(int(v) for v in self.screen.split("x"))
 
     def find_window(self, timeout=20):
-        """Root position of the game's 640 x 480 window."""
-        size = "%dx%d" % self.size
+        """Where the game's picture lies on the root and its scale: a window of 640s x 480s
+        (the picture at its top left), or a window of the whole screen (full screen: the picture
+        scaled by the largest whole number that fits, in the middle). Sets self.window and
+        self.scale; returns self.window."""
         deadline = time.time() + timeout
+        sw, sh = self.screen_size()
         while time.time() < deadline:
-            out = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
-                                 text=True).stdout
-            for line in out.splitlines():
-                if size + "+" in line:
-                    geometry = line.split(size, 1)[1].split()
-                    # "+x+y  +absx+absy": the absolute position is the second one
-                    absolute = geometry[1] if len(geometry) > 1 else geometry[0]
-                    x, y = [int(v) for v in absolute.lstrip("+").split("+")[:2]]
-                    self.window = (x, y, line.split()[0])
+            if self.size != (WIDTH, HEIGHT):  # another program of the game: found by its size
+                size = "%dx%d" % self.size
+                for wid, w, h, x, y in reversed(self.windows()):
+                    if "%dx%d" % (w, h) == size:
+                        self.window, self.scale = (x, y, wid), 1
+                        return self.window
+                if not self.running():
+                    raise RuntimeError("the game ended before its window appeared")
+                time.sleep(0.1)
+                continue
+            wins = self.windows()
+            full = [wid for wid, w, h, x, y in wins if (w, h) == (sw, sh) and (x, y) == (0, 0)]
+            if full:  # the innermost, which takes the keys
+                s = max(1, min(sw // WIDTH, sh // HEIGHT, 8))
+                self.window, self.scale = ((sw - WIDTH * s) // 2, (sh - HEIGHT * s) // 2, full[-1]), s
+                return self.window
+            for wid, w, h, x, y in reversed(wins):  # the innermost first
+                if w % WIDTH == 0 and h % HEIGHT == 0 and w // WIDTH == h // HEIGHT:
+                    self.window, self.scale = (x, y, wid), w // WIDTH
                     return self.window
             if not self.running():
                 raise RuntimeError("the game ended before its window appeared")
             time.sleep(0.1)
-        raise RuntimeError("no %s window appeared" % size)
+        raise RuntimeError("no window of the game appeared")
 
-    def shot(self):
-        """The game window as a Picture."""
+    def grab(self, x, y, w, h):
+        """A rectangle of the root window as a Picture, as the screen shows it."""
+        ppm = subprocess.run(["import", "-display", self.display, "-window", "root", "-crop",
+                              "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8", "ppm:-"],
+                             env=self.env, capture_output=True, check=True).stdout
+        return Picture(ppm)
+
+    def shot_scaled(self):
+        """The game's picture as the screen shows it, 640s x 480s."""
         if not self.window:
             self.find_window()
         x, y, _ = self.window
-        ppm = subprocess.run(["import", "-display", self.display, "-window", "root", "-crop",
-                              "%dx%d+%d+%d" % (self.size + (x, y)), "+repage", "-depth", "8", "ppm:-"],
-                             env=self.env, capture_output=True, check=True).stdout
-        return Picture(ppm)
+        return self.grab(x, y, self.size[0] * self.scale, self.size[1] * self.scale)
+
+    def shot(self):
+        """The game's picture at 1x (every s-th pixel of the screen's when it is scaled by s).
+        With KIPO_E2E_CHECK_BLOCKS set (the scaled runs), a scaled picture must be made of
+        whole s x s blocks."""
+        pic = self.shot_scaled()
+        if self.scale == 1:
+            return pic
+        assert not CHECK_BLOCKS or pic.blocks_uniform(self.scale), \
+            "a picture at scale %d is not made of %d x %d blocks" % (self.scale, self.scale, self.scale)
+        return pic.sampled(self.scale)
 
     def wait_for(self, test, timeout, interval=0.05):
         """Take pictures until test(picture) holds; returns that picture, or None."""

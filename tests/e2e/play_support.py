@@ -298,22 +298,27 @@ class Grabber:
 
     def shot(self):
         x, y, _ = self.game.window
-        img = self.x11.XGetImage(self.dpy, self.root, x, y, WIDTH, HEIGHT, 0xFFFFFFFF, 2)  # ZPixmap
+        s = self.game.scale
+        w, h = WIDTH * s, HEIGHT * s
+        img = self.x11.XGetImage(self.dpy, self.root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
         if not img:
             raise RuntimeError("XGetImage failed")
         try:
             im = img.contents
             if im.bits_per_pixel != 32 or im.red_mask != 0xFF0000 or im.blue_mask != 0xFF:
                 raise RuntimeError("unexpected X image format (%d bpp)" % im.bits_per_pixel)
-            raw = ctypes.string_at(im.data, im.bytes_per_line * HEIGHT)
-            if im.bytes_per_line != WIDTH * 4:
-                raw = b"".join(raw[r * im.bytes_per_line:r * im.bytes_per_line + WIDTH * 4] for r in range(HEIGHT))
+            line = im.bytes_per_line
+            raw = ctypes.string_at(im.data, line * h)
         finally:
             self.x11.XDestroyImage(img)
+        # every s-th row and pixel: the picture at 1x (BGRX on the wire)
         rgb = bytearray(WIDTH * HEIGHT * 3)
-        rgb[0::3] = raw[2::4]
-        rgb[1::3] = raw[1::4]
-        rgb[2::3] = raw[0::4]
+        for r in range(HEIGHT):
+            row = raw[r * s * line:r * s * line + w * 4]
+            o = r * WIDTH * 3
+            rgb[o:o + WIDTH * 3:3] = row[2::4 * s]
+            rgb[o + 1:o + WIDTH * 3:3] = row[1::4 * s]
+            rgb[o + 2:o + WIDTH * 3:3] = row[0::4 * s]
         pic = Picture.__new__(Picture)
         pic.w, pic.h, pic.data = WIDTH, HEIGHT, bytes(rgb)
         pic.t = time.time()

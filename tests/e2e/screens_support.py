@@ -13,7 +13,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 # The main menu's helpers live in the harness; the tests of the screens take them from here.
-from harness import (ITEM_STEP, ITEM_X, ITEM_Y0, MAIN_ITEMS, OPTION_ITEMS, Game, is_black, label_pixels,  # noqa: E402,F401
+from harness import (ITEM_STEP, checkerboard_share, ITEM_X, ITEM_Y0, MAIN_ITEMS, OPTION_ITEMS, Game, is_black, label_pixels,  # noqa: E402,F401
                      marker_at, marker_counts, to_menu, white)
 
 # The runs' folders go under a parent of their own, so that a sweep of stale kipo-e2e-*
@@ -35,6 +35,19 @@ SAVE_ROOM = 12  # the save room's object
 def press(g, name, hold=0.08, gap=0.08):
     """One key press long enough for a pass of the menu, which reads held keys."""
     g.key(name, hold=hold, gap=gap)
+
+
+def click(g, x, y):
+    """A press of the left mouse button at (x, y) of the picture, held long enough for the
+    dialogs, which poll the buttons, to see it."""
+    wx, wy, _ = g.window
+    s = g.scale  # the middle of the picture pixel's block on the screen
+    subprocess.run(["xdotool", "mousemove", str(wx + x * s + s // 2), str(wy + y * s + s // 2)], env=g.env,
+                   check=True)
+    time.sleep(0.2)
+    subprocess.run(["xdotool", "mousedown", "1"], env=g.env, check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "mouseup", "1"], env=g.env, check=True)
 
 
 def type_text(g, text):
@@ -68,6 +81,7 @@ def fullscreen_label_on(pic):
 
 
 HEARTS = (90, 0, 200, 36)   # the energy hearts of the status bar
+CLOCK = (570, 0, 640, 30)   # the seconds left, top right of the status bar
 QUIT_RECT = (290, 240, 450, 270)  # "Quit: Y/N"
 
 

@@ -7,7 +7,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import Game, checkerboard_share  # noqa: E402
+from harness import Game  # noqa: E402
+from screens_support import checkerboard_share  # noqa: E402
 
 
 def root_window(g):

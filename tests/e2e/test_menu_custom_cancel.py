@@ -4,13 +4,12 @@ menu's own Escape handling (which would move the marker to "Exit"). The selector
 game's font in white on night blue, not the library's magenta on black. A file that is no level
 shows the "Could not load file" alert, whose OK returns to the same menu."""
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from screens_support import Game, marker_at, press, select, to_menu, type_text  # noqa: E402
+from screens_support import Game, click, marker_at, press, select, to_menu, type_text  # noqa: E402
 
 CUSTOM = 2
 CANCEL_BUTTON = (405, 418)  # centre of the selector's Cancel button in the 640 x 480 window
@@ -35,15 +34,6 @@ def open_selector(g):
     assert pic.count(library_magenta) < 50, "the selector still shows the library's magenta"
     white_text = pic.count(lambda p: min(p) > 235, (20, 30, 620, 70))
     assert white_text > 200, "no white title in the selector (%d pixels)" % white_text
-
-
-def click(g, x, y):
-    wx, wy, _ = g.window
-    subprocess.run(["xdotool", "mousemove", str(wx + x), str(wy + y)], env=g.env, check=True)
-    time.sleep(0.2)
-    subprocess.run(["xdotool", "mousedown", "1"], env=g.env, check=True)
-    time.sleep(0.1)
-    subprocess.run(["xdotool", "mouseup", "1"], env=g.env, check=True)
 
 
 def back_on_custom(g, how):

@@ -9,12 +9,12 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Picture, is_black, near  # noqa: E402
-from screens_support import Game, game_files, in_play, press, read, to_menu, wait_play, white, white_mask  # noqa: E402
+from screens_support import (CLOCK, Game, game_files, in_play, press, read, to_menu, wait_play, white,  # noqa: E402
+                             white_mask)
 
 PAUSE_TEXT = (230, 240, 420, 270)
 # A first level without enemies, where the hero stands still until it is walked.
 QUIET_LEVEL = {0: "exit_run.txt"}
-CLOCK = (570, 0, 640, 30)  # the seconds left, top right of the status bar
 
 
 def clock(pic):
@@ -100,9 +100,7 @@ def pause_darkens_until_a_key(game_dir):
         press(g, "space")
         pic = g.wait_for(lambda p: in_play(p) and parity_black(p, 0) < 0.2, 3, interval=0.02)
         assert pic, "a key did not resume play"
-        # The pause lasted over two seconds: a clock that ran on would be two or more down. One
-        # second down is play's own, when a busy machine takes long to show the resumed picture.
-        assert clock(pic) >= shown - 1, "the level clock ran on during the pause (%r, %r)" % (clock(pic), shown)
+        assert clock(pic) == shown, "the level clock ran on during the pause"
         time.sleep(1.5)
         assert clock(g.shot()) != shown, "the level clock stopped after the pause"
 

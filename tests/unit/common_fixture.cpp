@@ -114,6 +114,9 @@ void reset_globals() {
     pad_fake_plugged = false;
     pad_config = default_pad_config;
     if (sysmode == sys_mode::headless) sys_clear_keybuf();
+    // Virtual time back to its start: a test that counts ticks from a rest of 6 ms must not
+    // find the last test's rest ending inside a 5 ms step.
+    if (sysmode == sys_mode::headless) sys_restore_headless(SYS_HEADLESS_STATE{});
     sys_input_hook = nullptr;
     sys_draw_frames = false;
     sys_file_select_answer = nullptr;
