@@ -233,6 +233,7 @@ TEST_F(editor_model, the_form_refuses_bad_values_with_a_message_and_changes_noth
         {"height empty", &PROPERTIES::height, "", "height: ''"},
         {"time zero", &PROPERTIES::time, "0", "time: '0'"},
         {"time negative", &PROPERTIES::time, "-5", "time:"},
+        {"time above what the game counts down", &PROPERTIES::time, "3601", "time: '3601' is not a number of seconds from 1 to 3600"},
         {"gems negative", &PROPERTIES::gems, "-1", "gems: '-1'"},
         {"backdrop unknown", &PROPERTIES::backdrop, "jungle", "backdrop: 'jungle' is not a backdrop"},
         {"backdrop not a backdrop object", &PROPERTIES::backdrop, "4", "backdrop: '4'"},

@@ -456,8 +456,8 @@ bool apply_properties(EDITOR& ed, const PROPERTIES& p, std::string& message) {
         message = "height: '" + p.height + "' is not a whole number from 1 to 300";
         return false;
     }
-    if (!to_int(p.time, time) || time < 1 || time > 99999) {
-        message = "time: '" + p.time + "' is not a number of seconds from 1 to 99999";
+    if (!to_int(p.time, time) || time < 1 || time > level_max_time) {
+        message = "time: '" + p.time + "' is not a number of seconds from 1 to " + std::to_string(level_max_time);
         return false;
     }
     if (!to_int(p.gems, gems) || gems < 0 || gems > 90000) {
