@@ -92,18 +92,12 @@ bool set_cell(EDITOR& ed, layer_id layer, int col, int row, int32_t id) {
     return true;
 }
 
-bool to_int(const std::string& text, int32_t& v) {
-    std::string s = text;
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    size_t b = s.find_first_not_of(" \t");
+// A whole number with spaces around it allowed (a form's field), read as the level tool reads one.
+bool trimmed_int(const std::string& text, int32_t& v) {
+    const size_t b = text.find_first_not_of(" \t");
     if (b == std::string::npos) return false;
-    s = s.substr(b);
-    char* end = nullptr;
-    errno = 0;
-    long long x = std::strtoll(s.c_str(), &end, 10);
-    if (*end || errno || x < INT32_MIN || x > INT32_MAX) return false;
-    v = int32_t(x);
-    return true;
+    const size_t e = text.find_last_not_of(" \t");
+    return to_int(text.substr(b, e - b + 1), v);
 }
 
 std::string lower(std::string s) {
@@ -448,28 +442,28 @@ bool apply_properties(EDITOR& ed, const PROPERTIES& p, std::string& message) {
             message = "name: only printable characters";
             return false;
         }
-    if (!to_int(p.width, w) || w < 1 || w > level_max_side) {
+    if (!trimmed_int(p.width, w) || w < 1 || w > level_max_side) {
         message = "width: '" + p.width + "' is not a whole number from 1 to 300";
         return false;
     }
-    if (!to_int(p.height, h) || h < 1 || h > level_max_side) {
+    if (!trimmed_int(p.height, h) || h < 1 || h > level_max_side) {
         message = "height: '" + p.height + "' is not a whole number from 1 to 300";
         return false;
     }
-    if (!to_int(p.time, time) || time < 1 || time > level_max_time) {
+    if (!trimmed_int(p.time, time) || time < 1 || time > level_max_time) {
         message = "time: '" + p.time + "' is not a number of seconds from 1 to " + std::to_string(level_max_time);
         return false;
     }
-    if (!to_int(p.gems, gems) || gems < 0 || gems > 90000) {
+    if (!trimmed_int(p.gems, gems) || gems < 0 || gems > 90000) {
         message = "gems: '" + p.gems + "' is not a whole number from 0 up";
         return false;
     }
     backdrop = backdrop_by_name(lower(p.backdrop));
-    if (backdrop < 0 && !(to_int(p.backdrop, backdrop) && backdrop_name(backdrop))) {
+    if (backdrop < 0 && !(trimmed_int(p.backdrop, backdrop) && backdrop_name(backdrop))) {
         message = "backdrop: '" + p.backdrop + "' is not a backdrop (see the level tool's names)";
         return false;
     }
-    if (!to_int(p.music, music)) {
+    if (!trimmed_int(p.music, music)) {
         message = "music: '" + p.music + "' is not a whole number";
         return false;
     }

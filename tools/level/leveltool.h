@@ -55,3 +55,6 @@ std::string write_source(const LEVEL_FILE& lev);
 // Gameplay problems as warnings. Values the game refuses (a time above level_max_time, say) are
 // errors already where the source is read and where a level file is read.
 void check_level(const LEVEL_FILE& lev, const SOURCE_MAP& where, std::vector<DIAG>& diags);
+
+// A whole 32-bit number and nothing else ("12", "-3"); false for anything else.
+bool to_int(const std::string& s, int32_t& v);

@@ -12,6 +12,16 @@
 
 #include "leveltool.h"
 
+bool to_int(const std::string& s, int32_t& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long x = std::strtoll(s.c_str(), &end, 10);
+    if (*end || errno || x < INT32_MIN || x > INT32_MAX) return false;
+    v = int32_t(x);
+    return true;
+}
+
 namespace {
 
 struct token {
@@ -137,16 +147,6 @@ std::vector<token> split(const std::string& s, int first_column) {
         if (i > b) out.push_back({s.substr(b, i - b), first_column + int(b)});
     }
     return out;
-}
-
-bool to_int(const std::string& s, int32_t& v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long x = std::strtoll(s.c_str(), &end, 10);
-    if (*end || errno || x < INT32_MIN || x > INT32_MAX) return false;
-    v = int32_t(x);
-    return true;
 }
 
 std::string quote(const std::string& s) {
