@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -36,7 +35,35 @@ constexpr int ticks_per_second = 200;
 
 // Headless state.
 BITMAP* headless_screen = nullptr;
-std::deque<int> key_queue;
+// The headless key buffer: a fixed ring, so that a long run allocates nothing for its keys (a
+// full ring drops the oldest press, as a full keyboard buffer would).
+struct key_ring {
+    static constexpr int size = 256;
+    int keys[size];
+    int head = 0, count = 0;
+    bool empty() const { return count == 0; }
+    int front() const { return keys[head]; }
+    void pop_front() {
+        head = (head + 1) % size;
+        --count;
+    }
+    void push_back(int k) {
+        if (count == size) pop_front();
+        keys[(head + count) % size] = k;
+        ++count;
+    }
+    void clear() { head = count = 0; }
+    std::vector<int> list() const {
+        std::vector<int> out;
+        for (int i = 0; i < count; ++i) out.push_back(keys[(head + i) % size]);
+        return out;
+    }
+    void assign(const std::vector<int>& in) {
+        clear();
+        for (int k : in) push_back(k);
+    }
+};
+key_ring key_queue;
 long virtual_ms = 0;      // whole milliseconds of virtual time
 int ms_into_tick = 0;     // 0..4: virtual ms since the last 5 ms step
 long virtual_ticks = 0;   // 5 ms steps run
@@ -224,14 +251,14 @@ void sys_save_headless(SYS_HEADLESS_STATE& out) {
     out.ms = virtual_ms;
     out.ms_into_tick = ms_into_tick;
     out.ticks = virtual_ticks;
-    out.keybuf.assign(key_queue.begin(), key_queue.end());
+    out.keybuf = key_queue.list();
 }
 
 void sys_restore_headless(const SYS_HEADLESS_STATE& in) {
     virtual_ms = in.ms;
     ms_into_tick = in.ms_into_tick;
     virtual_ticks = in.ticks;
-    key_queue.assign(in.keybuf.begin(), in.keybuf.end());
+    key_queue.assign(in.keybuf);
 }
 
 void sys_bench_mark([[maybe_unused]] const char* what) {
