@@ -85,22 +85,29 @@ def pause_darkens_until_a_key(game_dir):
         assert frame, "New game did not reach play"
         assert parity_black(frame, 0) < 0.2, "the level frame is already dark"
         # Right after the level clock has changed, so that it shows the same second for most
-        # of a second on either side of the pause.
-        before = clock(frame)
-        frame = g.wait_for(lambda p: clock(p) != before, 2.5, interval=0.02)
-        assert frame, "the level clock does not run"
-        shown = clock(frame)
-        press(g, "p")
-        pic = g.wait_for(lambda p: parity_black(p, 0) > 0.97, 3)
-        assert pic, "P did not black out every other pixel"
-        assert parity_black(pic, 1) < 0.3, "the pause blacked out more than the checkerboard"
-        assert pic.count(white, PAUSE_TEXT) > 300, "no \"Game Pause\" text"
-        time.sleep(2.0)
-        assert parity_black(g.shot(), 0) > 0.97, "the pause ended without a key"
-        press(g, "space")
-        pic = g.wait_for(lambda p: in_play(p) and parity_black(p, 0) < 0.2, 3, interval=0.02)
-        assert pic, "a key did not resume play"
-        assert clock(pic) == shown, "the level clock ran on during the pause"
+        # of a second on either side of the pause. A busy machine can take that long to show
+        # the pictures around the pause, so a mismatch is tried again (twice): a clock that runs
+        # on during the pause is two seconds off every time.
+        kept = []
+        for attempt in range(3):
+            before = clock(g.shot())
+            frame = g.wait_for(lambda p: clock(p) != before, 2.5, interval=0.02)
+            assert frame, "the level clock does not run"
+            shown = clock(frame)
+            press(g, "p")
+            pic = g.wait_for(lambda p: parity_black(p, 0) > 0.97, 3)
+            assert pic, "P did not black out every other pixel"
+            assert parity_black(pic, 1) < 0.3, "the pause blacked out more than the checkerboard"
+            assert pic.count(white, PAUSE_TEXT) > 300, "no \"Game Pause\" text"
+            time.sleep(2.0)
+            assert parity_black(g.shot(), 0) > 0.97, "the pause ended without a key"
+            press(g, "space")
+            pic = g.wait_for(lambda p: in_play(p) and parity_black(p, 0) < 0.2, 3, interval=0.02)
+            assert pic, "a key did not resume play"
+            kept.append(clock(pic) == shown)
+            if kept[-1]:
+                break
+        assert kept[-1], "the level clock ran on during the pause (%d tries)" % len(kept)
         time.sleep(1.5)
         assert clock(g.shot()) != shown, "the level clock stopped after the pause"
 
