@@ -130,13 +130,18 @@ PATH_ENV process_env(const std::string& data_option) {
     env.data_variable = getenv_string("KIPO_DATA_DIR");
     std::error_code ec;
     env.working = fs::current_path(ec).string();
-    env.program = fs::read_symlink("/proc/self/exe", ec).string();
+    env.program = program_file();
     env.home = getenv_string("HOME");
     if (env.home.empty())
         if (const passwd* pw = getpwuid(getuid())) env.home = pw->pw_dir ? pw->pw_dir : "";
     env.config_home = getenv_string("XDG_CONFIG_HOME");
     env.data_home = getenv_string("XDG_DATA_HOME");
     return env;
+}
+
+std::string program_file() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).string();
 }
 
 std::string data_file(const char* name) { return join(run_paths.data, name); }

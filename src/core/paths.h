@@ -45,6 +45,8 @@ GAME_PATHS find_paths(const PATH_ENV& env, data_probe probe = holds_data);
 std::string installed_data_folder(const std::string& program);
 // The environment of this process; `data_option` is the --data value.
 PATH_ENV process_env(const std::string& data_option);
+// This process's program file (/proc/self/exe), absolute; empty when it cannot be read.
+std::string program_file();
 
 // The paths of this run. Until start-up sets them: portable in the working folder.
 extern GAME_PATHS run_paths;

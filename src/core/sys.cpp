@@ -384,25 +384,31 @@ void show_stale() {
     release();
 }
 
-// Copy the rows of bmp that differ from the picture shown; false when it cannot be compared.
-bool copy_changed_rows(BITMAP* bmp, BITMAP* pic) {
-    if (!can_compare(bmp, pic)) return false;
-    const int w = bmp->w, h = bmp->h;
-    const bool known = !shown_stale;
-    shown_stale = false;
+// Rows of `from` that differ from `record` are copied into it and put on the screen from
+// `shown` (which `from` or `record` is); `known` false: every row counts as changed.
+void put_changed_rows(BITMAP* from, BITMAP* record, bool known) {
+    const int w = picture_w, h = picture_h;
     int y = 0;
     while (y < h) {
-        if (known && std::memcmp(bmp->line[y], pic->line[y], w) == 0) {
+        if (known && std::memcmp(from->line[y], record->line[y], w) == 0) {
             ++y;
             continue;
         }
         const int first = y;
         do {
-            std::memcpy(pic->line[y], bmp->line[y], w);
+            std::memcpy(record->line[y], from->line[y], w);
             ++y;
-        } while (y < h && (!known || std::memcmp(bmp->line[y], pic->line[y], w) != 0));
+        } while (y < h && (!known || std::memcmp(from->line[y], record->line[y], w) != 0));
         put_rows(first, y);
     }
+}
+
+// Copy the rows of bmp that differ from the picture shown; false when it cannot be compared.
+bool copy_changed_rows(BITMAP* bmp, BITMAP* pic) {
+    if (!can_compare(bmp, pic)) return false;
+    const bool known = !shown_stale;
+    shown_stale = false;
+    put_changed_rows(bmp, pic, known);
     return true;
 }
 
@@ -708,18 +714,7 @@ int picture_mouse_b() {
     if (gui_seen && shown && now - gui_last_shown >= std::chrono::milliseconds(15)) {
         gui_last_shown = now;
         acquire();
-        for (int y = 0; y < picture_h;) {
-            if (std::memcmp(shown->line[y], gui_seen->line[y], picture_w) == 0) {
-                ++y;
-                continue;
-            }
-            const int first = y;
-            while (y < picture_h && std::memcmp(shown->line[y], gui_seen->line[y], picture_w) != 0) {
-                std::memcpy(gui_seen->line[y], shown->line[y], picture_w);
-                ++y;
-            }
-            put_rows(first, y);
-        }
+        put_changed_rows(shown, gui_seen, true);
         release();
     }
     return library_mouse_b();

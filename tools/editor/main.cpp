@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/paths.h"
 #include "game/startup.h"
 #include "core/state.h"
 #include "ui.h"
@@ -27,11 +28,8 @@ const char usage[] =
     "See kipo-editor(6) for the keys.\n";
 
 std::string self_path() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "kipo-editor";
-    buf[n] = 0;
-    return buf;
+    const std::string program = program_file();
+    return program.empty() ? "kipo-editor" : program;
 }
 
 std::string absolute(const std::string& p) {

@@ -45,11 +45,7 @@ const char usage[] =
     "Exit status: 0 a checked script was written, 1 none found, 2 bad arguments or files.\n";
 
 std::string exe_dir() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    buf[n] = 0;
-    std::string s = buf;
+    const std::string s = program_file();
     const size_t slash = s.rfind('/');
     return slash == std::string::npos ? "." : s.substr(0, slash);
 }
