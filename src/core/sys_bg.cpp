@@ -14,6 +14,13 @@
 // The record's layout belongs to the library's version, so this is done only for the 4.4
 // series it was written against, checked when built and again against the library that is
 // loaded; anything else keeps the stock manager, as does a thread that cannot be started.
+//
+// The X part of that work is the library's input pass: an XSync round trip, then the events it
+// brought in. A hundred round trips a second cost more than the game's drawing while nothing
+// happens at all, so the pass goes through the library's own input hook (`_xwin_input_handler`,
+// declared by xalleg.h): each 10 ms it sends what the game drew and reads what the server has
+// sent without a round trip, and runs the library's whole pass only when an event is there
+// (or while the library moves the pointer itself).
 #include "core/sys.h"
 
 #include <cstring>
@@ -23,6 +30,7 @@
 #include <allegro/internal/aintern.h>
 #include <allegro/platform/aintunix.h>
 #include <pthread.h>
+#include <xalleg.h>
 #include <signal.h>
 
 #include <atomic>
@@ -80,6 +88,13 @@ void* background(void*) {
         pthread_mutex_unlock(&cli_mutex);
     }
     return nullptr;
+}
+
+// Called by the library under its X lock, once a background pass.
+void x_input() {
+    Display* d = _xwin.display;
+    if (!d) return;
+    if (_xwin.mouse_warped || XEventsQueued(d, QueuedAfterFlush) > 0) _xwin_private_handle_input();
 }
 
 void paced_enable() {
@@ -158,6 +173,7 @@ bool sys_pace_background() {
     static const char series[] = "Allegro 4.4.";
     if (std::strncmp(allegro_id, series, sizeof series - 1) != 0) return false;
     if (_bg_man_pthreads.init == paced_init) return true;
+    if (!_xwin_input_handler) _xwin_input_handler = x_input;  // never over another driver's
     stock = _bg_man_pthreads;
     _bg_man_pthreads.init = paced_init;
     _bg_man_pthreads.exit = paced_exit;
