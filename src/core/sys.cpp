@@ -132,11 +132,13 @@ int count_ticks() {
     return n;
 }
 
-// Real mode: sleeps until the next tick falls due and counts it.
-void sleep_to_next_tick() {
+// Real mode: sleeps until the tick `ahead` ticks after the next one falls due, and counts
+// every tick up to it.
+void sleep_to_next_tick(long ahead = 0) {
+    const long long wake_ns = next_tick_ns + ahead * tick_ms * 1000000LL;
     timespec until{};
-    until.tv_sec = static_cast<time_t>(next_tick_ns / 1000000000LL);
-    until.tv_nsec = static_cast<long>(next_tick_ns % 1000000000LL);
+    until.tv_sec = static_cast<time_t>(wake_ns / 1000000000LL);
+    until.tv_nsec = static_cast<long>(wake_ns % 1000000000LL);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
     count_ticks();
@@ -227,6 +229,20 @@ void sys_wait_tick() {
     }
     // A tick that fell due since the last count (while a frame was drawn, say) ends the wait.
     if (count_ticks() == 0) sleep_to_next_tick();
+}
+
+void sys_wait_frame() {
+    if (sysmode == sys_mode::headless || !frame_clock_running) {
+        sys_wait_tick();
+        return;
+    }
+    take_quit_request();
+    serve_display();
+    if (count_ticks() != 0) return;
+    // The frame pace of sys_wake: the next tick whose count starts a frame.
+    long ahead = 0;
+    while ((wakes + ahead + 1) * 3 / 10 == (wakes + ahead) * 3 / 10) ++ahead;
+    sleep_to_next_tick(ahead);
 }
 
 void sys_rest(int ms) {

@@ -100,6 +100,11 @@ void sys_simulate_focus_lost(); // tests: as if the window had lost its focus
 // due since the last count (while a frame was drawn), else sleeps until the next one falls due;
 // headless mode advances virtual time to the next 5 ms, as sys_idle does.
 void sys_wait_tick();
+// Play's wait while no tick is due: as sys_wait_tick, but real mode sleeps on to the tick at
+// which the next frame falls due, so that the game thread wakes 60 times a second instead of
+// 200; the ticks in between are counted at that wake and run back to back before the frame,
+// which shows them together anyway. Headless exactly sys_wait_tick.
+void sys_wait_frame();
 // Called by cycle_counter for every tick: counts the frames due. Never blocks.
 void sys_wake();
 

@@ -152,7 +152,7 @@ void game_loop() {
                 blit_to_screen();
                 TICK_LOG_FRAME();
             }
-            sys_wait_tick();
+            sys_wait_frame();
         }
         game_tick(scroll);
         cycles -= 1;
