@@ -79,7 +79,7 @@ void death_fall() {
         if (drawing() && (sys_screen_due() || player1.y >= screen_h + 5)) draw_death_frame();
         if (k > death_rise_ticks) rising = false;
         if (player1.y >= screen_h + 5) break;
-        if (cycles <= 0) sys_idle();  // let the next tick come due
+        if (cycles <= 0) sys_wait_frame();  // let the ticks of the next frame come due
     }
 }
 

@@ -52,16 +52,21 @@ void show_credits(BITMAP* bmp, DATAFILE* dat) {
     if (back) {
         draw_screen();
         blit(bmp, back, 0, 0, 0, 0, screen_w, screen_h);
+        const int rise = text_height(f);
+        int cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+        get_clip_rect(bmp, &cx1, &cy1, &cx2, &cy2);
         do {
-            clear(bmp);
             blit(back, bmp, 0, 0, 0, 0, screen_w, screen_h);
+            // The rows show only through the window: drawn clipped to it, and only those that
+            // reach into it.
+            set_clip_rect(bmp, 0, window_top, screen_w - 1, window_bottom - 1);
             for (CREDIT_LINE& row : credits) {
                 if (row.y <= 0) continue;
-                textprintf_ex(bmp, f, row.x, row.y, white, -1, "%s", row.text);
+                if (row.y + rise > window_top && row.y < window_bottom)
+                    textout_ex(bmp, f, row.text, row.x, row.y, white, -1);
                 --row.y;
             }
-            blit(back, bmp, 0, 0, 0, 0, screen_w, window_top);
-            blit(back, bmp, 0, window_bottom, 0, window_bottom, screen_w, screen_h - window_bottom);
+            set_clip_rect(bmp, cx1, cy1, cx2, cy2);
             blit_to_screen();
             pad_tick(pad_use::menu);  // button 1 is Escape
             sys_rest(20);

@@ -33,11 +33,11 @@ void rest_times(int n, int ms) {
     for (int i = 0; i < n; ++i) sys_rest(ms);
 }
 
-// Nothing is due: sleep to the next tick (real) or let virtual time pass (headless). The
+// Nothing is due: sleep to the next frame (real) or let virtual time pass (headless). The
 // frames of the walks and the fireworks are composed only when one is due (at most 60 a
 // second) and once more at the end, so the last step is what stays on the screen.
 void idle_if_nothing_due() {
-    if (cycles <= 0) sys_idle();
+    if (cycles <= 0) sys_wait_frame();
 }
 
 void studio_texts(BITMAP* bmp, int colour) {
