@@ -132,16 +132,26 @@ int count_ticks() {
     return n;
 }
 
-// Real mode: sleeps until the tick `ahead` ticks after the next one falls due, and counts
-// every tick up to it.
-void sleep_to_next_tick(long ahead = 0) {
-    const long long wake_ns = next_tick_ns + ahead * tick_ms * 1000000LL;
+// Real mode: sleeps until the monotonic time `wake_ns` (at once when it has passed), then
+// counts the ticks that fell due.
+void sleep_until(long long wake_ns) {
     timespec until{};
     until.tv_sec = static_cast<time_t>(wake_ns / 1000000000LL);
     until.tv_nsec = static_cast<long>(wake_ns % 1000000000LL);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
     count_ticks();
+}
+
+// Real mode: sleeps until the tick `ahead` ticks after the next one falls due, and counts
+// every tick up to it.
+void sleep_to_next_tick(long ahead = 0) { sleep_until(next_tick_ns + ahead * tick_ms * 1000000LL); }
+
+// Ticks from the next one to the first that starts a frame (the pace of sys_wake).
+long ticks_to_frame() {
+    long ahead = 0;
+    while ((wakes + ahead + 1) * 3 / 10 == (wakes + ahead) * 3 / 10) ++ahead;
+    return ahead;
 }
 
 void advance_ms(long ms) {
@@ -239,10 +249,26 @@ void sys_wait_frame() {
     take_quit_request();
     serve_display();
     if (count_ticks() != 0) return;
-    // The frame pace of sys_wake: the next tick whose count starts a frame.
-    long ahead = 0;
-    while ((wakes + ahead + 1) * 3 / 10 == (wakes + ahead) * 3 / 10) ++ahead;
-    sleep_to_next_tick(ahead);
+    sleep_to_next_tick(ticks_to_frame());
+}
+
+void sys_rest_step(SYS_STEP_PACE& pace, int ms) {
+    if (sysmode == sys_mode::headless || !frame_clock_running || ms <= 0) {
+        sys_rest(ms);
+        return;
+    }
+    take_quit_request();
+    serve_display();
+    const long long now = monotonic_ns();
+    const long long step_ns = ms * 1000000LL;
+    // The first step, or one far behind (a stopped process): the count goes on from now.
+    if (pace.next_ns == 0 || now - pace.next_ns > 4 * step_ns) pace.next_ns = now;
+    pace.next_ns += step_ns;
+    count_ticks();
+    if (now >= pace.next_ns) return;
+    // Not due yet: sleep to the next step, or on to the next frame when that comes later.
+    const long long frame_ns = next_tick_ns + ticks_to_frame() * tick_ms * 1000000LL;
+    sleep_until(std::max(pace.next_ns, frame_ns));
 }
 
 void sys_rest(int ms) {
@@ -606,7 +632,12 @@ void fade_between(const RGB* from, const RGB* to, int speed, bool from_shown) {
             set_palette_range(temp, 0, PAL_SIZE - 1, FALSE);
             last = c;
         }
-        sys_wait_tick();
+        // On to the retrace of the next step (the ticks between are counted there).
+        const long long next = start + (2LL * (c + 1) + speed - 1) / speed;
+        take_quit_request();
+        serve_display();
+        if (frame_clock_running) sleep_until(next * 1000000000LL / retraces_per_second + 1);
+        else sys_wait_tick();
     }
     set_shown_palette(to);
 }

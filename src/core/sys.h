@@ -105,6 +105,13 @@ void sys_wait_tick();
 // 200; the ticks in between are counted at that wake and run back to back before the frame,
 // which shows them together anyway. Headless exactly sys_wait_tick.
 void sys_wait_frame();
+// A count in steps of `ms` (the time tally). Real mode keeps the steps on the clock but
+// sleeps only to the next frame, so that the steps due by then run back to back and the
+// thread wakes at most 60 times a second; headless exactly sys_rest(ms).
+struct SYS_STEP_PACE {
+    long long next_ns = 0;  // when the next step falls due (0: not started)
+};
+void sys_rest_step(SYS_STEP_PACE& pace, int ms);
 // Called by cycle_counter for every tick: counts the frames due. Never blocks.
 void sys_wake();
 

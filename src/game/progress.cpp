@@ -41,6 +41,7 @@ int32_t wrapping_inc(int32_t v) { return int32_t(uint32_t(v) + 1u); }
 // The level-end count: one point per second left, at least one step.
 void time_tally() {
     int step = 0;
+    SYS_STEP_PACE pace;
     do {
         // At most 60 frames a second of the count (a step takes 6 ms), and its last step.
         const bool show = drawing() && (sys_screen_due() || player1.time.load() <= 0);
@@ -55,7 +56,7 @@ void time_tally() {
         player1.time.fetch_sub(1);
         if (show) blit_to_screen();
         if (++step % tally_sound_every == 0) play_sound(tally_sound);
-        sys_rest(tally_step_ms);
+        sys_rest_step(pace, tally_step_ms);
     } while (player1.time >= 0);
 }
 
