@@ -297,6 +297,18 @@ def alex_round(game_dir, sound, seconds):
     return res
 
 
+def windowed_memory(game_dir, levels_kw, sound):
+    """Resident and peak memory in a 640 x 480 window (scale 1), in play: the full screen of the
+    rounds adds the window system's picture of the whole desktop (a shared image of 4 bytes a
+    pixel) and the library's screen bitmap of that size."""
+    with Game(game_dir, sound=sound, args=["--windowed", "--scale", "1"], **levels_kw) as g:
+        ss.to_menu(g)
+        ss.press(g, "Return", hold=0.12)
+        wait_until(g, ss.in_play, 15, "play")
+        time.sleep(2.0)
+        return memory_mb(g.game.pid)
+
+
 # --- the report --------------------------------------------------------------------------------
 KIPO_ORDER = ("play", "menu", "options", "keysetup", "credits", "table", "nameentry", "intro", "pause", "quit",
               "tally", "deathfall", "gameover", "selector")
@@ -307,7 +319,7 @@ def median(rows, key):
     return statistics.median(vals) if vals else float("nan")
 
 
-def report(kipo, alex, starts, rss, modes):
+def report(kipo, alex, starts, rss, modes, windowed=None):
     for mode in modes:
         print("\n== %s ==" % ("with sound (null sink)" if mode else "without a sound device"))
         k, a = kipo[mode], alex.get(mode, [])
@@ -344,7 +356,11 @@ def report(kipo, alex, starts, rss, modes):
             if vals:
                 print("start-up, %s: median %.1f ms (of %d)" % (key, statistics.median(vals), len(vals)))
     if rss:
-        print("memory (name entry, last round with sound if any): %.1f MB resident, %.1f MB peak" % rss[-1])
+        print("memory (full screen at the X server's %s, name entry, last round with sound if any): "
+              "%.1f MB resident, %.1f MB peak" % ((harness.SCREEN,) + tuple(rss[-1])))
+    for mode, mem in sorted((windowed or {}).items()):
+        print("memory (640 x 480 window, play, %s): %.1f MB resident, %.1f MB peak"
+              % ((("with sound" if mode else "without sound"),) + tuple(mem)))
 
 
 def perf_play(game_dir, seconds, out, sound):
@@ -403,7 +419,13 @@ def main():
                     continue
                 print("round %d, %s, sound %s: %.0f s" % (r + 1, who, "on" if mode else "off", time.time() - t0),
                       flush=True)
-    report(kipo, alex, starts, rss, modes)
+    windowed = {}
+    for mode in modes:
+        try:
+            windowed[mode] = windowed_memory(game_dir, levels_kw, mode)
+        except Exception as e:  # noqa: BLE001
+            print("windowed memory, sound %s: %s" % ("on" if mode else "off", e))
+    report(kipo, alex, starts, rss, modes, windowed)
     shutil.rmtree(tmp, ignore_errors=True)
     shutil.rmtree(runs, ignore_errors=True)
 

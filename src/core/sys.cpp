@@ -710,13 +710,14 @@ void sys_simulate_keypress(int scancode_and_char) {
 namespace {
 // The library's dialogs (the file selector, the alert box) run a loop of their own that rests
 // 1 ms between passes, a thousand passes a second. While one is open, the timer driver's rest
-// sleeps shorter waits until the next tick instead (200 passes a second are plenty for keys
-// and the mouse); longer rests and rests with a callback stay the driver's own.
+// sleeps shorter waits until the next frame instead (a pass a frame is what the picture shows,
+// and the keys come through the key buffer); longer rests and rests with a callback stay the
+// driver's own.
 TIMER_DRIVER paced_timer;
 TIMER_DRIVER* stock_timer = nullptr;
 
-void rest_to_tick(unsigned int ms, void (*callback)()) {
-    if (ms < static_cast<unsigned>(tick_ms) && !callback) sys_wait_tick();
+void rest_to_frame(unsigned int ms, void (*callback)()) {
+    if (ms < static_cast<unsigned>(tick_ms) && !callback) sys_wait_frame();
     else stock_timer->rest(ms, callback);
 }
 
@@ -725,7 +726,7 @@ struct paced_dialog {
         if (sysmode != sys_mode::real || !frame_clock_running || !timer_driver || !timer_driver->rest) return;
         stock_timer = timer_driver;
         paced_timer = *timer_driver;
-        paced_timer.rest = rest_to_tick;
+        paced_timer.rest = rest_to_frame;
         timer_driver = &paced_timer;
     }
     ~paced_dialog() {

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 #include "core/pad.h"
 #include "core/rng.h"
@@ -42,11 +43,21 @@ int32_t wrapping_inc(int32_t v) { return int32_t(uint32_t(v) + 1u); }
 void time_tally() {
     int step = 0;
     SYS_STEP_PACE pace;
+    // Nothing moves during the count but its figures: the scene is composed once and each
+    // frame starts from that copy.
+    const std::unique_ptr<BITMAP, void (*)(BITMAP*)> kept(drawing() ? create_bitmap(screen_w, screen_h) : nullptr,
+                                                         destroy_bitmap);
+    BITMAP* scene = kept.get();
+    if (scene) {
+        draw_screen();
+        blit(swap_screen, scene, 0, 0, 0, 0, screen_w, screen_h);
+    }
     do {
         // At most 60 frames a second of the count (a step takes 6 ms), and its last step.
         const bool show = drawing() && (sys_screen_due() || player1.time.load() <= 0);
         if (show) {
-            draw_screen();
+            if (scene) blit(scene, swap_screen, 0, 0, 0, 0, screen_w, screen_h);
+            else draw_screen();
             draw_score();
         }
         player1.score = wrapping_inc(player1.score);

@@ -1,5 +1,4 @@
 // The temporary-file writer under the game's three files: the old file survives every failure.
-#include <sys/stat.h>
 
 #include "persist/atomic_file.h"
 #include "persist_fixture.h"
@@ -21,11 +20,6 @@ const std::vector<unsigned char> noise = [] {
     }
     return v;
 }();
-
-bool link_exists(const char* path) {
-    struct stat st;
-    return lstat(path, &st) == 0;
-}
 
 // Names in the working directory that start with "f.dat.tmp".
 std::vector<std::string> temporaries() {

@@ -41,7 +41,9 @@ bytes read_all(const std::string& path) {
 void write_all(const std::string& path, const bytes& b) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
-    if (!b.empty()) ASSERT_EQ(std::fwrite(b.data(), 1, b.size(), f), b.size());
+    if (!b.empty()) {
+        ASSERT_EQ(std::fwrite(b.data(), 1, b.size(), f), b.size());
+    }
     std::fclose(f);
 }
 
@@ -372,7 +374,9 @@ TEST_F(datafile_check, damaged_structures_are_refused_with_a_reason) {
     for (const auto& c : cases) {
         std::string why;
         EXPECT_EQ(ok(c.file, &why), c.pass) << c.what << ": " << why;
-        if (!c.pass) EXPECT_FALSE(why.empty()) << c.what;
+        if (!c.pass) {
+            EXPECT_FALSE(why.empty()) << c.what;
+        }
     }
 }
 
