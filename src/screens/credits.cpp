@@ -56,7 +56,8 @@ void show_credits(BITMAP* bmp, DATAFILE* dat) {
         int cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
         get_clip_rect(bmp, &cx1, &cy1, &cx2, &cy2);
         do {
-            blit(back, bmp, 0, 0, 0, 0, screen_w, screen_h);
+            // Outside the window the picture stays the scene; inside, the rows move on.
+            blit(back, bmp, 0, window_top, 0, window_top, screen_w, window_bottom - window_top);
             // The rows show only through the window: drawn clipped to it, and only those that
             // reach into it.
             set_clip_rect(bmp, 0, window_top, screen_w - 1, window_bottom - 1);
