@@ -96,14 +96,16 @@ void sys_watch_focus();        // real mode: keep running in the background and 
 bool sys_take_focus_lost();    // whether the focus was lost since the last call; clears the flag
 void sys_simulate_focus_lost(); // tests: as if the window had lost its focus
 
-// The frame loop's wait while no tick is due. Real mode returns at once when a tick has fallen
-// due since the last count (while a frame was drawn), else sleeps until the next one falls due;
-// headless mode advances virtual time to the next 5 ms, as sys_idle does.
+// A wait while no tick is due (the menu's passes, the waits of the key buffer). Real mode
+// returns at once when a tick has fallen due since the last count (while a frame was drawn),
+// else sleeps until the next one falls due; headless mode advances virtual time to the next
+// 5 ms, as sys_idle does.
 void sys_wait_tick();
-// Play's wait while no tick is due: as sys_wait_tick, but real mode sleeps on to the tick at
-// which the next frame falls due, so that the game thread wakes 60 times a second instead of
-// 200; the ticks in between are counted at that wake and run back to back before the frame,
-// which shows them together anyway. Headless exactly sys_wait_tick.
+// The wait of play, the intro's walks, the death fall and the library's dialogs while no tick
+// is due: as sys_wait_tick, but real mode sleeps on to the tick at which the next frame falls
+// due, so that the game thread wakes 60 times a second instead of 200; the ticks in between
+// are counted at that wake and run back to back before the frame, which shows them together
+// anyway. Headless exactly sys_wait_tick.
 void sys_wait_frame();
 // A count in steps of `ms` (the time tally). Real mode keeps the steps on the clock but
 // sleeps only to the next frame, so that the steps due by then run back to back and the
